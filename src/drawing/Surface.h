@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Color.h"
+#include "FormatOfOrigin.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace fig {
+
+enum class PenStyle { psSolid, psDash, psDot };
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(Point, Point) = default;
+};
+
+// The drawing: its pixels together with the pen, the brush and the current position that
+// belong to it. Replacing the surface (every load) starts pen, brush and position again from
+// their defaults; choosing tools only changes the pen and brush of the surface in use.
+class Surface {
+public:
+    static constexpr int kDefaultSize = 200;
+
+    // The blank white 200 x 200 drawing that exists at start-up.
+    Surface();
+    // A white drawing of any size, with no format of origin.
+    Surface(int width, int height);
+    // A drawing read from a file: `pixels` holds width * height colours (0xRRGGBB), row by
+    // row from the top.
+    Surface(int width, int height, std::vector<Color> pixels, FormatOfOrigin origin);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+
+    // The colour at (x, y) as 0xRRGGBB; the point must lie inside the drawing.
+    Color pixel(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] & ~kOpaque; }
+    // Rows from the top, each `width()` values 0xFFRRGGBB.
+    const std::uint32_t* row(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    const std::uint32_t* bits() const { return pixels_.data(); }
+
+    void setPenColor(Color c) { penColor_ = c & ~kOpaque; }
+    Color penColor() const { return penColor_; }
+    void setPenWidth(int w) { penWidth_ = w; }
+    int penWidth() const { return penWidth_; }
+    void setPenStyle(PenStyle s) { penStyle_ = s; }
+    PenStyle penStyle() const { return penStyle_; }
+    void setBrushColor(Color c) { brushColor_ = c & ~kOpaque; }
+    Color brushColor() const { return brushColor_; }
+    Point position() const { return position_; }
+
+    // Sets the current position; paints nothing.
+    void moveTo(int x, int y);
+    // Paints a line with the pen from the current position to (x, y), leaving out the end
+    // point, then moves the current position there. Any coordinates are allowed: the line is
+    // clipped to the drawing and its cost grows with its visible part only.
+    void lineTo(int x, int y);
+    // The ellipse inscribed in the box left x1, top y1, right x2, bottom y2 (right and bottom
+    // exclusive): outline with the pen, inside with the brush.
+    void ellipse(int x1, int y1, int x2, int y2);
+    // Fills left..right-1 by top..bottom-1 with the brush; no outline.
+    void fillRect(int left, int top, int right, int bottom);
+
+    const std::optional<FormatOfOrigin>& origin() const { return origin_; }
+
+    // Called after every painting operation, so that the window shows it at once.
+    void setPaintListener(std::function<void()> listener) { paintListener_ = std::move(listener); }
+
+private:
+    void painted();
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    Color penColor_ = clBlack;
+    int penWidth_ = 1;
+    PenStyle penStyle_ = PenStyle::psSolid;
+    Color brushColor_ = clWhite;
+    Point position_{};
+    std::optional<FormatOfOrigin> origin_;
+    std::function<void()> paintListener_;
+};
+
+} // namespace fig
