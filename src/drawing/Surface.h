@@ -10,6 +10,11 @@
 
 namespace fig {
 
+namespace detail {
+struct PixelView;
+struct Pen;
+} // namespace detail
+
 enum class PenStyle { psSolid, psDash, psDot };
 
 struct Point {
@@ -71,7 +76,11 @@ public:
     void setPaintListener(std::function<void()> listener) { paintListener_ = std::move(listener); }
 
 private:
+    // Every painting operation ends here: it drops the kept file bytes and tells the listener.
     void painted();
+    detail::PixelView view();
+    // The pen as drawn: a width below 1 draws as 1, and an absurdly large one is capped.
+    detail::Pen pen() const;
 
     int width_ = 0;
     int height_ = 0;
