@@ -1,0 +1,293 @@
+#include "Bitmap.h"
+
+#include "BitmapMessages.h"
+#include "ColorChannel.h"
+#include "Failure.h"
+#include "NearestColor.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace fig {
+namespace {
+
+using Compression = FormatOfOrigin::Compression;
+using Header = FormatOfOrigin::Header;
+
+constexpr std::uint32_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kMasksSize = 12;
+// The core header stores width and height in 16 bits.
+constexpr int kCoreMaxSide = 0xFFFF;
+
+// What is written for one drawing, decided from its format of origin.
+struct Layout {
+    Header header = Header::Info;
+    bool bitFields = false;
+    int bitsPerPixel = 24;
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // for 16 and 32 bits
+    std::vector<Color> table;     // the entries pixels may index, at most 2^bpp
+    std::size_t tableEntries = 0;  // entries written: the whole table, or 2^bpp after a core header
+};
+
+bool masksFit(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits)
+{
+    const std::uint32_t pixel = bits == 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
+    for (std::uint32_t m : {r, g, b})
+        if ((m & ~pixel) != 0 || !channelOfMask(m))
+            return false;
+    return true;
+}
+
+// A drawing that began blank, or whose format of origin cannot be written back as it is
+// (a run-length file painted on, or a form this writer does not produce), goes out as
+// 24 bits per pixel with the 40-byte header: every colour survives.
+Layout blankLayout()
+{
+    return Layout{};
+}
+
+Layout layoutFor(const Surface& surface)
+{
+    const auto& originOrNone = surface.origin();
+    if (!originOrNone)
+        return blankLayout();
+    const FormatOfOrigin& origin = *originOrNone;
+    Layout layout;
+    layout.bitsPerPixel = origin.bitsPerPixel;
+
+    if (origin.compression == Compression::BitFields) {
+        if ((origin.bitsPerPixel != 16 && origin.bitsPerPixel != 32) ||
+            !masksFit(origin.redMask, origin.greenMask, origin.blueMask, origin.bitsPerPixel))
+            return blankLayout();
+        layout.bitFields = true;
+        layout.redMask = origin.redMask;
+        layout.greenMask = origin.greenMask;
+        layout.blueMask = origin.blueMask;
+        return layout;
+    }
+    if (origin.compression != Compression::None)
+        return blankLayout();
+
+    // Long headers are written back as the 40-byte one; only the core header is kept as such,
+    // when the drawing still fits its 16-bit sizes.
+    if (origin.header == Header::Core && surface.width() <= kCoreMaxSide && surface.height() <= kCoreMaxSide)
+        layout.header = Header::Core;
+
+    switch (origin.bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8: {
+        const std::size_t full = std::size_t(1) << origin.bitsPerPixel;
+        if (origin.palette.empty())
+            return blankLayout();
+        layout.table.assign(origin.palette.begin(), origin.palette.begin() + std::min(full, origin.palette.size()));
+        // The core header has no count of entries, and other readers take its table as
+        // full; a shorter one is padded with black so that the pixels start where they expect.
+        layout.tableEntries = layout.header == Header::Core ? full : layout.table.size();
+        return layout;
+    }
+    case 16:
+        layout.redMask = 0x7C00;
+        layout.greenMask = 0x03E0;
+        layout.blueMask = 0x001F;
+        return layout;
+    case 24:
+        return layout;
+    case 32:
+        layout.redMask = 0x00FF0000;
+        layout.greenMask = 0x0000FF00;
+        layout.blueMask = 0x000000FF;
+        return layout;
+    default:
+        return blankLayout();
+    }
+}
+
+class ByteWriter {
+public:
+    explicit ByteWriter(std::uint8_t* out) : out_(out) {}
+    void u8(std::uint8_t v) { *out_++ = v; }
+    void u16(std::uint16_t v)
+    {
+        u8(std::uint8_t(v));
+        u8(std::uint8_t(v >> 8));
+    }
+    void u32(std::uint32_t v)
+    {
+        u16(std::uint16_t(v));
+        u16(std::uint16_t(v >> 16));
+    }
+    std::uint8_t* position() const { return out_; }
+
+private:
+    std::uint8_t* out_;
+};
+
+void writeFileHeader(ByteWriter& w, std::uint32_t fileSize, std::uint32_t dataOffset)
+{
+    w.u8('B');            // signature
+    w.u8('M');
+    w.u32(fileSize);      // file size in bytes
+    w.u32(0);             // reserved
+    w.u32(dataOffset);    // offset of the pixel data
+}
+
+void writeInfoHeader(ByteWriter& w, const Surface& surface, const Layout& layout, std::uint32_t imageSize)
+{
+    w.u32(kInfoHeaderSize);                                 // information header size
+    w.u32(std::uint32_t(surface.width()));                  // width in pixels
+    w.u32(std::uint32_t(surface.height()));                 // height in pixels; positive: rows bottom-up
+    w.u16(1);                                               // planes
+    w.u16(std::uint16_t(layout.bitsPerPixel));              // bits per pixel
+    w.u32(layout.bitFields ? 3 : 0);                        // compression: bit fields or none
+    w.u32(imageSize);                                       // image size: padded row length x height
+    w.u32(0);                                               // horizontal resolution, pixels per metre
+    w.u32(0);                                               // vertical resolution, pixels per metre
+    w.u32(std::uint32_t(layout.tableEntries));              // colours used
+    w.u32(0);                                               // colours important: all
+    if (layout.bitFields) {
+        w.u32(layout.redMask);                              // red mask
+        w.u32(layout.greenMask);                            // green mask
+        w.u32(layout.blueMask);                             // blue mask
+    }
+}
+
+void writeCoreHeader(ByteWriter& w, const Surface& surface, const Layout& layout)
+{
+    w.u32(kCoreHeaderSize);                       // core header size
+    w.u16(std::uint16_t(surface.width()));        // width in pixels
+    w.u16(std::uint16_t(surface.height()));       // height in pixels, rows bottom-up
+    w.u16(1);                                     // planes
+    w.u16(std::uint16_t(layout.bitsPerPixel));    // bits per pixel
+}
+
+void writeColorTable(ByteWriter& w, const Layout& layout)
+{
+    for (std::size_t i = 0; i < layout.tableEntries; ++i) {
+        const Color c = i < layout.table.size() ? layout.table[i] : clBlack;
+        w.u8(blueOf(c));
+        w.u8(greenOf(c));
+        w.u8(redOf(c));
+        if (layout.header == Header::Info)
+            w.u8(0);  // reserved
+    }
+}
+
+void encodeRow24(const std::uint32_t* src, std::uint8_t* dst, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = src[x];
+        dst[3 * x] = std::uint8_t(p);
+        dst[3 * x + 1] = std::uint8_t(p >> 8);
+        dst[3 * x + 2] = std::uint8_t(p >> 16);
+    }
+}
+
+// Channel tables for 16- and 32-bit pixels: each 8-bit value narrowed to its channel's width
+// and moved into place, so that a pixel is three lookups and two ors.
+struct ChannelTables {
+    std::array<std::uint32_t, 256> red{}, green{}, blue{};
+};
+
+ChannelTables channelTables(const Layout& layout)
+{
+    ChannelTables t;
+    const ColorChannel r = *channelOfMask(layout.redMask);
+    const ColorChannel g = *channelOfMask(layout.greenMask);
+    const ColorChannel b = *channelOfMask(layout.blueMask);
+    for (unsigned v = 0; v < 256; ++v) {
+        t.red[v] = narrowChannel(std::uint8_t(v), r.bits) << r.shift;
+        t.green[v] = narrowChannel(std::uint8_t(v), g.bits) << g.shift;
+        t.blue[v] = narrowChannel(std::uint8_t(v), b.bits) << b.shift;
+    }
+    return t;
+}
+
+template <int kBytes>
+void encodeRowMasked(const std::uint32_t* src, std::uint8_t* dst, int width, const ChannelTables& t)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = src[x];
+        const std::uint32_t v = t.red[(p >> 16) & 0xFF] | t.green[(p >> 8) & 0xFF] | t.blue[p & 0xFF];
+        std::memcpy(dst + kBytes * x, &v, kBytes);  // little-endian machines only, like the file
+    }
+}
+
+void encodeRowPaletted(const std::uint32_t* src, std::uint8_t* dst, int width, int bits, NearestColor& nearest)
+{
+    // Drawings are long stretches of one colour: the previous pixel's answer is reused.
+    std::uint32_t previous = src[0] ^ 1;
+    std::uint8_t index = 0;
+    const int perByte = 8 / bits;
+    for (int x = 0; x < width; ++x) {
+        if (src[x] != previous) {
+            previous = src[x];
+            index = nearest.indexOf(previous);
+        }
+        if (bits == 8) {
+            dst[x] = index;
+        } else {
+            const int shift = 8 - bits * (x % perByte + 1);
+            dst[x / perByte] |= std::uint8_t(index << shift);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeBitmap(const Surface& surface)
+{
+    if (surface.empty())
+        return {};
+    if (surface.origin() && !surface.origin()->encodedFile.empty())
+        return surface.origin()->encodedFile;
+
+    const Layout layout = layoutFor(surface);
+    const std::uint64_t stride = (std::uint64_t(surface.width()) * std::uint64_t(layout.bitsPerPixel) + 31) / 32 * 4;
+    const std::uint64_t imageSize = stride * std::uint64_t(surface.height());
+    const std::uint64_t headerSize = layout.header == Header::Core ? kCoreHeaderSize : kInfoHeaderSize;
+    const std::uint64_t entrySize = layout.header == Header::Core ? 3 : 4;
+    const std::uint64_t dataOffset =
+        kFileHeaderSize + headerSize + (layout.bitFields ? kMasksSize : 0) + entrySize * layout.tableEntries;
+    const std::uint64_t fileSize = dataOffset + imageSize;
+    // The header's size fields have 32 bits.
+    if (fileSize > std::numeric_limits<std::uint32_t>::max())
+        throw Failure(kTooLargeToSave);
+
+    std::vector<std::uint8_t> file(fileSize);  // zero: the row padding and unused nibbles
+    ByteWriter w(file.data());
+    writeFileHeader(w, std::uint32_t(fileSize), std::uint32_t(dataOffset));
+    if (layout.header == Header::Core)
+        writeCoreHeader(w, surface, layout);
+    else
+        writeInfoHeader(w, surface, layout, std::uint32_t(imageSize));
+    writeColorTable(w, layout);
+
+    const int width = surface.width();
+    const int height = surface.height();
+    std::uint8_t* rows = file.data() + dataOffset;
+    auto rowOut = [&](int y) { return rows + std::size_t(height - 1 - y) * std::size_t(stride); };
+
+    if (layout.bitsPerPixel <= 8) {
+        NearestColor nearest(layout.table);
+        for (int y = 0; y < height; ++y)
+            encodeRowPaletted(surface.row(y), rowOut(y), width, layout.bitsPerPixel, nearest);
+    } else if (layout.bitsPerPixel == 24) {
+        for (int y = 0; y < height; ++y)
+            encodeRow24(surface.row(y), rowOut(y), width);
+    } else {
+        const ChannelTables tables = channelTables(layout);
+        for (int y = 0; y < height; ++y) {
+            if (layout.bitsPerPixel == 16)
+                encodeRowMasked<2>(surface.row(y), rowOut(y), width, tables);
+            else
+                encodeRowMasked<4>(surface.row(y), rowOut(y), width, tables);
+        }
+    }
+    return file;
+}
+
+} // namespace fig

@@ -1,0 +1,182 @@
+#include "BitmapHeader.h"
+
+#include "BitmapLimits.h"
+#include "BitmapMessages.h"
+#include "ByteCursor.h"
+#include "ColorChannel.h"
+#include "Failure.h"
+
+#include <algorithm>
+
+namespace fig {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+// The bit-field masks of a 40-byte header follow it: red, green, blue, 4 bytes each.
+constexpr std::size_t kMasksAfterInfoHeader = 12;
+
+bool isKnownInfoHeaderSize(std::uint32_t size)
+{
+    // 40: the usual header; 52 and 56: the same with the masks (and alpha mask) inside it;
+    // 108 and 124: the versions with colour space data. Only the first 40 bytes and the masks
+    // matter to this reader.
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+bool isKnownDepth(unsigned bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+FormatOfOrigin::Compression checkedCompression(std::uint32_t code, unsigned bits)
+{
+    using C = FormatOfOrigin::Compression;
+    switch (code) {
+    case 0:
+        return C::None;
+    case 1:
+        if (bits != 8)
+            throw Failure(kCompressionDepthMismatch);
+        return C::Rle8;
+    case 2:
+        if (bits != 4)
+            throw Failure(kCompressionDepthMismatch);
+        return C::Rle4;
+    case 3:
+        if (bits != 16 && bits != 32)
+            throw Failure(kCompressionDepthMismatch);
+        return C::BitFields;
+    default:
+        throw Failure(kUnknownCompression);
+    }
+}
+
+// A mask must be one block of bits that lies inside the pixel; a 16-bit pixel has no bits
+// above bit 15 for a mask to pick.
+void checkMask(std::uint32_t mask, unsigned bits)
+{
+    const std::uint32_t pixelBits = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
+    if ((mask & ~pixelBits) != 0 || !channelOfMask(mask))
+        throw Failure(kBadMask);
+}
+
+} // namespace
+
+BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
+{
+    ByteCursor cursor(file);
+    if (file.size() < 2)
+        throw Failure(kShorterThanHeaders);
+    if (file[0] != 'B' || file[1] != 'M')
+        throw Failure(kNotABitmap);
+    cursor.skip(2);
+    cursor.u32();  // the file size: many writers get it wrong, and the real length is known
+    cursor.u32();  // reserved
+    const std::uint32_t dataOffset = cursor.u32();
+    const std::uint32_t headerSize = cursor.u32();
+
+    BitmapHeader header;
+    header.headerSize = headerSize;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    unsigned planes = 0;
+    std::uint32_t compressionCode = 0;
+    std::uint32_t colorsUsed = 0;
+    bool masksInHeader = false;
+
+    if (headerSize == kCoreHeaderSize) {
+        // The core header's width and height are unsigned 16-bit fields: no top-down form.
+        header.kind = FormatOfOrigin::Header::Core;
+        header.colorTableEntrySize = 3;
+        width = cursor.u16();
+        height = cursor.u16();
+        planes = cursor.u16();
+        header.bitsPerPixel = cursor.u16();
+    } else if (isKnownInfoHeaderSize(headerSize)) {
+        // A long header must be there whole, even the parts that are not read.
+        if (!cursor.has(headerSize - 4))
+            throw Failure(kShorterThanHeaders);
+        width = cursor.i32();
+        height = cursor.i32();
+        planes = cursor.u16();
+        header.bitsPerPixel = cursor.u16();
+        compressionCode = cursor.u32();
+        cursor.u32();  // image size: known from the dimensions for uncompressed rows, unused for run lengths
+        cursor.u32();  // horizontal resolution
+        cursor.u32();  // vertical resolution
+        colorsUsed = cursor.u32();
+        cursor.u32();  // colours important
+        masksInHeader = headerSize >= 52;
+    } else {
+        throw Failure(kUnknownHeader);
+    }
+
+    if (planes != 1)
+        throw Failure(kPlanesNotOne);
+    if (!isKnownDepth(unsigned(header.bitsPerPixel)))
+        throw Failure(kUnknownDepth);
+    header.compression = checkedCompression(compressionCode, unsigned(header.bitsPerPixel));
+    const bool runLength = header.compression == FormatOfOrigin::Compression::Rle8 ||
+                           header.compression == FormatOfOrigin::Compression::Rle4;
+
+    if (width < 0)
+        throw Failure(kNegativeWidth);
+    if (height < 0) {
+        // Run-length rows are always stored from the bottom: their end-of-line and delta
+        // escapes only make sense that way.
+        if (runLength)
+            throw Failure(kTopDownCompressed);
+        header.topDown = true;
+        height = -height;  // at most 2^31, computed in 64 bits
+    }
+    // Both are at most 2^31, so their product fits in 64 bits.
+    if (std::uint64_t(width) * std::uint64_t(height) > kMaxPixels)
+        throw Failure(kTooManyPixels);
+    header.width = int(width);
+    header.height = int(height);
+
+    std::size_t tableOffset = kFileHeaderSize + headerSize;
+    const unsigned bits = unsigned(header.bitsPerPixel);
+    if (header.compression == FormatOfOrigin::Compression::BitFields) {
+        ByteCursor masks(file, masksInHeader ? kFileHeaderSize + kInfoHeaderSize : tableOffset);
+        header.redMask = masks.u32();
+        header.greenMask = masks.u32();
+        header.blueMask = masks.u32();
+        if (!masksInHeader)
+            tableOffset += kMasksAfterInfoHeader;
+        checkMask(header.redMask, bits);
+        checkMask(header.greenMask, bits);
+        checkMask(header.blueMask, bits);
+    } else if (bits == 16) {
+        header.redMask = 0x7C00;
+        header.greenMask = 0x03E0;
+        header.blueMask = 0x001F;
+    } else if (bits == 32) {
+        header.redMask = 0x00FF0000;
+        header.greenMask = 0x0000FF00;
+        header.blueMask = 0x000000FF;
+    }
+
+    if (dataOffset < tableOffset)
+        throw Failure(kPixelsInsideHeaders);
+    if (dataOffset > file.size())
+        throw Failure(kShorterThanHeaders);
+    header.colorTableOffset = tableOffset;
+    header.pixelDataOffset = dataOffset;
+
+    if (bits <= 8) {
+        // The core header has no count: its table is full unless the pixel data starts
+        // sooner. The count of a longer header may exceed what the depth can index; the
+        // entries beyond 2^bpp can never be used and are left out.
+        const std::size_t full = std::size_t(1) << bits;
+        const std::size_t declared =
+            header.kind == FormatOfOrigin::Header::Core || colorsUsed == 0 ? full : std::min<std::size_t>(colorsUsed, full);
+        const std::size_t room = (dataOffset - tableOffset) / header.colorTableEntrySize;
+        header.colorTableEntries = std::min(declared, room);
+    }
+    return header;
+}
+
+} // namespace fig

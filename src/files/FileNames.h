@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace fig {
+
+// A path as the user should read it in a message: an embedded NUL character, which the
+// system would take for the end of the name, is shown as "\0".
+std::string printablePath(const std::string& path);
+
+// "path: text", the form of every message about a file.
+std::string aboutFile(const std::string& path, const std::string& text);
+
+// "path: what: the system's reason" for a failed system call, with errno's text.
+std::string aboutFileError(const std::string& path, const char* what, int error);
+
+// Throws Failure naming the path when it holds a NUL character. Paths are passed to the system
+// as C strings, so such a path would silently name another file: the part before the NUL.
+void refuseNulInPath(const std::string& path);
+
+} // namespace fig
