@@ -1,0 +1,49 @@
+#pragma once
+
+#include "SdlSoundFile.h"
+#include "SoundPlayer.h"
+
+#include <memory>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace fig {
+
+class AudioDevice;
+
+// A player that owns one SDL_mixer channel for as long as it lives, so two players never
+// cut each other off. A request while its sound is still playing is ignored, so the sound
+// goes on from where it was; any other request starts it from the beginning. Players may
+// be used from any thread: all their mixer work happens under the device's lock.
+class SdlSound final : public SoundPlayer {
+public:
+    // Reads and checks the file (throwing fig::Failure), then starts the device open.
+    static std::unique_ptr<SdlSound> open(const std::string& path);
+
+    explicit SdlSound(SdlSoundFile file);
+    ~SdlSound() override;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+
+    // Returns at once. Dropped while the device is still opening or missing.
+    void play() override;
+
+    // Whether this player's sound is being mixed now. False whenever the device is not ready.
+    bool isPlaying() const;
+
+    // The mixer channel reserved for this player, for tests that watch what it mixes.
+    int channel() const { return channel_; }
+
+private:
+    bool playingLocked() const;
+    void convertLocked();
+
+    SdlSoundFile file_;
+    AudioDevice& device_;
+    int channel_;
+    Mix_Chunk* chunk_ = nullptr;
+    bool unplayable_ = false;
+};
+
+} // namespace fig

@@ -1,0 +1,87 @@
+// The device opens in the background; here its opening is held back to see what the
+// players do meanwhile, and what exiting does then.
+
+#include "WavFixtures.h"
+
+#include "feedback/AudioDevice.h"
+#include "feedback/SdlSound.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace fig {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Holds the background open until the test lets it go.
+class Gate {
+public:
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
+{
+    AudioDevice& device = AudioDevice::instance();
+    ASSERT_EQ(device.state(), AudioDeviceState::NotStarted) << "another test in this process opened a sound first";
+    // Never destroyed: the opener thread still refers to it when this test ends.
+    static Gate& gate = *new Gate;
+    device.useOpenerForTesting([] {
+        gate.pass();
+        return openSdlMixer();
+    });
+
+    test::TempFolder folder;
+    auto sound = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(1000)));
+    EXPECT_EQ(device.state(), AudioDeviceState::Opening);
+    sound->play();
+    EXPECT_FALSE(sound->isPlaying());
+
+    gate.open();
+    ASSERT_EQ(device.waitUntilSettled(10s), AudioDeviceState::Ready) << device.unavailableReason();
+    EXPECT_FALSE(sound->isPlaying()) << "the early request was kept and started late";
+
+    sound->play();
+    EXPECT_TRUE(sound->isPlaying());
+}
+
+TEST(SoundDeviceLate, ExitingWhileTheDeviceStillOpensDoesNotWaitForIt)
+{
+    // The opener never returns, like a driver stuck for good. If exiting waited for it the
+    // child would never end and the test's time limit would fail it.
+    EXPECT_EXIT(
+        {
+            AudioDevice::instance().useOpenerForTesting([] {
+                for (;;)
+                    std::this_thread::sleep_for(1h);
+                return false;
+            });
+            test::TempFolder folder;
+            auto sound = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(30)));
+            sound->play();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace fig
