@@ -30,6 +30,13 @@ bool isKnownDepth(unsigned bits)
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// The compression codes this reader knows, checked before the depth: a file of compressed
+// JPEG or PNG data declares a depth of 0, and "compression" is the better thing to tell.
+bool isKnownCompression(std::uint32_t code)
+{
+    return code <= 3;
+}
+
 FormatOfOrigin::Compression checkedCompression(std::uint32_t code, unsigned bits)
 {
     using C = FormatOfOrigin::Compression;
@@ -115,6 +122,8 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
 
     if (planes != 1)
         throw Failure(kPlanesNotOne);
+    if (!isKnownCompression(compressionCode))
+        throw Failure(kUnknownCompression);
     if (!isKnownDepth(unsigned(header.bitsPerPixel)))
         throw Failure(kUnknownDepth);
     header.compression = checkedCompression(compressionCode, unsigned(header.bitsPerPixel));
