@@ -1,0 +1,45 @@
+#include "ClickLabel.h"
+
+#include "Application.h"
+
+#include <QMouseEvent>
+
+namespace fig::toolkit {
+
+ClickLabel::ClickLabel(QWidget* parent, const char* name, QRect geometry, const char* utf8Text)
+    : QLabel(QString::fromUtf8(utf8Text), parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    setAccessibleName(text());
+}
+
+void ClickLabel::setBold(bool bold)
+{
+    if (font().bold() == bold)
+        return;
+    QFont f = font();
+    f.setBold(bold);
+    setFont(f);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressed_ = false;
+    event->accept();
+    if (click && onClick)
+        Application::dispatch(onClick);
+}
+
+} // namespace fig::toolkit

@@ -1,0 +1,47 @@
+#include "Image.h"
+
+#include "Application.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace fig::toolkit {
+
+Image::Image(QWidget* parent, const char* name, QRect geometry, const QString& resource, bool stretched)
+    : QWidget(parent), picture_(resource), stretched_(stretched)
+{
+    setObjectName(QString::fromLatin1(name));
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    QPainter p(this);
+    // Stretched swatches keep their hard pixel edges, as a stored picture would show them.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (stretched_)
+        p.drawImage(rect(), picture_);
+    else
+        p.drawImage(QPoint(0, 0), picture_);
+}
+
+void Image::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void Image::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressed_ = false;
+    event->accept();
+    if (click && onClick)
+        Application::dispatch(onClick);
+}
+
+} // namespace fig::toolkit

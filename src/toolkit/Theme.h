@@ -1,0 +1,26 @@
+#pragma once
+
+#include "../drawing/Color.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace fig::toolkit {
+
+inline QColor toQColor(Color c) { return QColor::fromRgb(QRgb(kOpaque | c)); }
+inline Color fromQColor(const QColor& c) { return rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())); }
+
+// The desktop theme's colours for window backgrounds and menus, and its default text.
+inline constexpr Color clBtnFace = 0xD4D0C8;
+inline constexpr Color clMenu = 0xF0F0F0;
+inline constexpr Color clWindowText = 0x000000;
+
+// The window fonts by the names the windows were designed with; the faces are substituted
+// by installed ones with the same metrics where the named faces are missing.
+enum class Face { SansSerif, Serif };
+QFont windowFont(int pixelSize, bool bold = false, Face face = Face::SansSerif);
+
+// Makes the named faces resolve to installed ones; call once before any window is built.
+void installFontSubstitutes();
+
+} // namespace fig::toolkit

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "../../src/app/Unit1.h"
+#include "../../src/app/Unit2.h"
+#include "../../src/toolkit/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fig::test {
+
+// What a user would have seen and heard, in order: "click", "stroke", "status:<text>",
+// "message:<text>", "error:<text>".
+struct Journal {
+    QStringList events;
+    QStringList filtered(const QString& prefix) const;
+    QStringList sounds() const;
+    void clear() { events.clear(); }
+};
+
+// A fresh working folder with the installed data in bases/ and an empty Dibujos/; the
+// process works inside it for the whole test.
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+    std::string bytesOf(const QString& relative) const;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Both windows built as the program builds them, with recorders for the boxes and the
+// sounds, and the main window shown and activated.
+class UiTest : public ::testing::Test {
+protected:
+    UiTest();
+    ~UiTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // Real events through the window system, at drawing coordinates of Image1.
+    void pressOnDrawing(Qt::MouseButton button, int x, int y);
+    void releaseOnDrawing(Qt::MouseButton button, int x, int y);
+    void clickOnDrawing(Qt::MouseButton button, int x, int y);
+    void stroke(int x1, int y1, int x2, int y2);
+    // Window coordinates of the main window.
+    void pressAt(Qt::MouseButton button, QPoint windowPos);
+    void releaseAt(Qt::MouseButton button, QPoint windowPos);
+    // A left click in the middle of the named control of the shown window.
+    void clickControl(const char* name);
+    void typeKey(Qt::Key key, const QString& text = QString());
+    void setName(const QString& name);
+
+    QWidget* control(const char* name) const;
+    toolkit::Shape* shape(const char* name) const;
+    Color pixel(int x, int y) const { return Form1->Image1->canvas().pixel(x, y); }
+    QString status() const { return Form1->Edit2->text(); }
+    const Surface& canvas() const { return Form1->Image1->canvas(); }
+    bool bold(const char* label) const;
+
+    static QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+    Journal journal;
+    std::unique_ptr<WorkFolder> work;
+
+private:
+    class RecordingDialogs;
+    std::unique_ptr<RecordingDialogs> dialogs_;
+};
+
+} // namespace fig::test

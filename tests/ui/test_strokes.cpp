@@ -1,0 +1,212 @@
+#include "UiFixture.h"
+
+#include "../../src/files/Bitmap.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <set>
+#include <utility>
+
+namespace fig::test {
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+// The pixels of a colour on the drawing.
+PixelSet pixelsOf(const Surface& s, Color c)
+{
+    PixelSet out;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) == c)
+                out.insert({x, y});
+    return out;
+}
+
+// What a line from a to b paints on a fresh 200 x 200 drawing with the surface's own pen.
+PixelSet referenceSegment(int x1, int y1, int x2, int y2, Color pen = clBlack, int width = 1)
+{
+    Surface s;
+    s.setPenColor(pen);
+    s.setPenWidth(width);
+    s.moveTo(x1, y1);
+    s.lineTo(x2, y2);
+    return pixelsOf(s, pen);
+}
+
+class Strokes : public UiTest {};
+
+TEST_F(Strokes, LeftPressAndReleasePaintsTheSegmentThenPintadoThenTheStrokeSound)
+{
+    journal.clear();
+    stroke(10, 10, 60, 80);
+    EXPECT_EQ(pixelsOf(canvas(), clBlack), referenceSegment(10, 10, 60, 80));
+    EXPECT_EQ(pixel(10, 10), clBlack);
+    EXPECT_EQ(pixel(60, 80), clWhite);  // the end point is left out
+    EXPECT_EQ(journal.events, QStringList({"status:  PINTADO", "stroke"}));
+    EXPECT_TRUE(Trazando);
+}
+
+TEST_F(Strokes, HeadStampAt100FillsItsBoxWithAnOutlineAndAWhiteInside)
+{
+    journal.clear();
+    clickOnDrawing(Qt::RightButton, 100, 100);
+    const PixelSet outline = pixelsOf(canvas(), clBlack);
+    ASSERT_FALSE(outline.empty());
+    int left = 1000, top = 1000, right = -1, bottom = -1;
+    for (auto [x, y] : outline) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    // Box left 100, top 100, right 125, bottom 126, the right and bottom edges exclusive.
+    EXPECT_EQ(left, 100);
+    EXPECT_EQ(top, 100);
+    EXPECT_EQ(right, 124);
+    EXPECT_EQ(bottom, 125);
+    EXPECT_EQ(pixel(112, 113), clWhite);
+    EXPECT_EQ(journal.events, QStringList({"status:  PINTADO", "stroke"}));
+    EXPECT_FALSE(Trazando);
+}
+
+TEST_F(Strokes, LeftReleaseOutsideTheAreaIsClippedAndTakesNoSnapshot)
+{
+    QFile::remove(work->path("bases/Temp.bmp"));
+    pressOnDrawing(Qt::LeftButton, 100, 100);
+    releaseAt(Qt::LeftButton, QPoint(16 + 300, 48 + 100));  // over the option frames
+    EXPECT_EQ(pixel(199, 100), clBlack);
+    EXPECT_EQ(pixel(150, 100), clBlack);
+    EXPECT_FALSE(QFile::exists(work->path("bases/Temp.bmp")));
+    EXPECT_EQ(status(), QStringLiteral("  PINTADO"));
+}
+
+TEST_F(Strokes, RightPressInsideReleasedOutsideStampsButSaysNothing)
+{
+    journal.clear();
+    pressOnDrawing(Qt::RightButton, 50, 50);
+    releaseAt(Qt::RightButton, QPoint(400, 300));
+    EXPECT_EQ(pixel(50, 62), clBlack);  // the disc's left edge
+    EXPECT_TRUE(journal.events.isEmpty());
+}
+
+TEST_F(Strokes, RightPressElsewhereReleasedOverTheAreaCountsAsARelease)
+{
+    stroke(20, 20, 40, 20);
+    journal.clear();
+    pressAt(Qt::RightButton, QPoint(500, 150));  // on the right-button frame
+    releaseOnDrawing(Qt::RightButton, 40, 60);
+    // Trazando is still set: the release paints on from the end of the last segment.
+    EXPECT_EQ(pixel(40, 40), clBlack);
+    EXPECT_EQ(journal.events, QStringList({"status:  PINTADO", "stroke"}));
+}
+
+TEST_F(Strokes, DoubleClickGivesTwoSegmentsAndOnlyOneSnapshot)
+{
+    // A real double-click: the second press comes soon after and within a few pixels of
+    // the first, so the window system turns it into a double-click.
+    QWindow* w = Form1->windowHandle();
+    const QPoint origin(16, 48);
+    auto send = [&](QPoint p, Qt::MouseButtons state, QEvent::Type type, int time) {
+        qt_handleMouseEvent(w, origin + p, w->mapToGlobal(origin + p), state, Qt::LeftButton, type, {}, time);
+        QApplication::processEvents();
+    };
+    const int t0 = 1000000;
+    send({50, 150}, Qt::LeftButton, QEvent::MouseButtonPress, t0);
+    send({53, 150}, Qt::NoButton, QEvent::MouseButtonRelease, t0 + 10);
+    const std::string firstSnapshot = work->bytesOf("bases/Temp.bmp");
+    send({51, 151}, Qt::LeftButton, QEvent::MouseButtonPress, t0 + 20);
+    send({51, 170}, Qt::NoButton, QEvent::MouseButtonRelease, t0 + 30);
+
+    EXPECT_EQ(pixel(52, 150), clBlack);  // the first segment
+    EXPECT_EQ(pixel(51, 160), clBlack);  // the second one, from the second press
+    // The snapshot still holds the drawing from before the first segment: the second
+    // release took none.
+    const Surface snapshot = loadDrawing("bases/Temp.bmp");
+    EXPECT_EQ(snapshot.pixel(52, 150), clWhite);
+    EXPECT_TRUE(work->bytesOf("bases/Temp.bmp") == firstSnapshot);
+}
+
+TEST_F(Strokes, MiddleClickAfterAStrokeJoinsASecondSegment)
+{
+    stroke(10, 100, 50, 100);
+    clickOnDrawing(Qt::MiddleButton, 50, 150);
+    EXPECT_EQ(pixel(50, 100), clBlack);
+    EXPECT_EQ(pixel(50, 120), clBlack);
+    EXPECT_EQ(pixel(50, 150), clWhite);
+}
+
+TEST_F(Strokes, StampClearsTrazandoSoTheNextReleasePaintsNothing)
+{
+    stroke(10, 10, 30, 10);
+    clickOnDrawing(Qt::RightButton, 150, 150);
+    const PixelSet before = pixelsOf(canvas(), clBlack);
+    clickOnDrawing(Qt::MiddleButton, 100, 10);
+    EXPECT_EQ(pixelsOf(canvas(), clBlack), before);
+    EXPECT_EQ(status(), QStringLiteral("  PINTADO"));
+}
+
+TEST_F(Strokes, EraserStampLeavesThePenWhiteForTheNextStroke)
+{
+    stroke(10, 50, 190, 50);
+    clickControl("RadioButton10");
+    Form1->LabelrojoClick();
+    clickOnDrawing(Qt::RightButton, 90, 40);
+    EXPECT_EQ(pixel(100, 50), clWhite);  // the white disc covers the line
+    EXPECT_EQ(canvas().penColor(), clWhite);
+    EXPECT_EQ(shape("Shape12")->brushColor(), clWhite);
+    stroke(10, 50, 60, 50);
+    EXPECT_EQ(pixel(20, 50), clWhite);
+}
+
+TEST_F(Strokes, StampPenWidthAndBrushStaySetAfterwards)
+{
+    clickControl("Image4");  // width 3
+    clickControl("RadioButton6");  // "Balon Basket": the pen reset brings width 1 anyway
+    clickControl("Image3");  // width 2 again
+    clickOnDrawing(Qt::RightButton, 100, 100);
+    EXPECT_EQ(canvas().penWidth(), 1);
+    EXPECT_EQ(canvas().brushColor(), clRed);
+    EXPECT_EQ(pixel(112, 113), clRed);
+}
+
+TEST_F(Strokes, StampNearTheEdgesIsClipped)
+{
+    clickOnDrawing(Qt::RightButton, 190, 190);
+    // Only the disc's top-left part lies inside the drawing.
+    int outline = 0;
+    for (int y = 190; y < 200; ++y)
+        for (int x = 190; x < 200; ++x)
+            outline += pixel(x, y) == clBlack;
+    EXPECT_GT(outline, 3);
+    EXPECT_EQ(pixel(199, 199), clWhite);
+    EXPECT_EQ(pixel(189, 199), clWhite);
+    EXPECT_EQ(canvas().width(), 200);
+}
+
+TEST_F(Strokes, PressesOnTheFrameBarsOverColumnAndRowZeroDoNothing)
+{
+    journal.clear();
+    pressOnDrawing(Qt::LeftButton, 0, 100);
+    releaseOnDrawing(Qt::LeftButton, 100, 100);
+    pressOnDrawing(Qt::RightButton, 100, 0);
+    releaseAt(Qt::RightButton, QPoint(400, 300));
+    EXPECT_TRUE(pixelsOf(canvas(), clBlack).empty());
+    EXPECT_FALSE(Trazando);
+    EXPECT_TRUE(journal.events.isEmpty());
+}
+
+TEST_F(Strokes, AReleaseFarBeyondTheEdgeIsPaintedToTheEdgeAtOnce)
+{
+    stroke(100, 100, 100, 100);
+    // A release two thousand million pixels away must not freeze the program.
+    Form1->Image1MouseUp(toolkit::MouseButton::mbMiddle, 2000000000, 100);
+    EXPECT_EQ(pixel(199, 100), clBlack);
+    EXPECT_EQ(pixel(100, 100), clBlack);
+    EXPECT_EQ(canvas().position(), (Point{2000000000, 100}));
+}
+
+} // namespace
+} // namespace fig::test
