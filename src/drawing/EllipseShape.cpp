@@ -1,54 +1,86 @@
 #include "EllipseShape.h"
 
+#include <algorithm>
+
 namespace fig::detail {
 
-EllipseShape::EllipseShape(std::int64_t cl, std::int64_t cr, std::int64_t ct, std::int64_t cb, std::int64_t a, std::int64_t b)
-    : centreLeft_(cl), centreRight_(cr), centreTop_(ct), centreBottom_(cb), a_(a), b_(b),
-      aSquared_(std::uint64_t(2 * a + 1) * std::uint64_t(2 * a + 1)),
-      bSquared_(std::uint64_t(2 * b + 1) * std::uint64_t(2 * b + 1))
+namespace {
+
+// The largest whole u with u^2 <= p^2 (q^2 - v^2) / q^2, for 0 <= v <= q and q > 0: how far
+// across the curve with diameters p and q reaches at height v, all in half pixels. The
+// product needs up to 128 bits; dividing before the root keeps that within 64.
+std::uint64_t reach(std::uint64_t p, std::uint64_t q, std::uint64_t v)
 {
+    const UWide room = UWide(p * p) * (q * q - v * v);
+    return isqrt(std::uint64_t(room / (q * q)));
+}
+
+std::int64_t distanceFrom(std::int64_t centre, std::int64_t doubled) { return doubled > centre ? doubled - centre : centre - doubled; }
+
+} // namespace
+
+EllipseShape::EllipseShape(std::int64_t centreX, std::int64_t centreY, std::int64_t width, std::int64_t height)
+    : centreX_(centreX), centreY_(centreY), width_(width), height_(height), turnX_(0), turnY_(0)
+{
+    // The slope of (u/p)^2 + (v/q)^2 = 1 is 1 at u = p^2 / sqrt(p^2 + q^2), v = q^2 / sqrt(...).
+    const UWide p2 = UWide(width_) * UWide(width_), q2 = UWide(height_) * UWide(height_);
+    const std::uint64_t diagonal = isqrt(p2 + q2);
+    if (diagonal > 0) {
+        turnX_ = std::int64_t(p2 / diagonal);
+        turnY_ = std::int64_t(q2 / diagonal);
+    }
 }
 
 EllipseShape EllipseShape::inscribedIn(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
-    const std::int64_t a = (right - left) / 2;
-    const std::int64_t b = (bottom - top) / 2;
-    return EllipseShape(left + a, right - a, top + b, bottom - b, a, b);
+    return EllipseShape(left + right, top + bottom, right - left, bottom - top);
 }
 
 std::optional<EllipseShape> EllipseShape::shrunkBy(std::int64_t k) const
 {
-    if (k > a_ || k > b_)
+    if (2 * k > width_ || 2 * k > height_)
         return std::nullopt;
-    return EllipseShape(centreLeft_, centreRight_, centreTop_, centreBottom_, a_ - k, b_ - k);
+    return EllipseShape(centreX_, centreY_, width_ - 2 * k, height_ - 2 * k);
 }
 
-std::int64_t EllipseShape::halfWidth(std::int64_t rowOffset) const
+std::int64_t EllipseShape::halfSpan(std::int64_t dy) const
 {
-    // (2X)^2 (2b+1)^2 <= (2a+1)^2 ((2b+1)^2 - (2Y)^2), solved for the largest X. The product
-    // on the right needs up to 128 bits; dividing first keeps the square root within 64.
-    const std::uint64_t twiceY = std::uint64_t(2 * rowOffset);
-    const UWide room = UWide(aSquared_) * (bSquared_ - twiceY * twiceY);
-    const std::uint64_t limit = std::uint64_t(room / bSquared_);
-    return std::int64_t(isqrt(limit) / 2);
+    const std::uint64_t p = std::uint64_t(width_), q = std::uint64_t(height_), v = std::uint64_t(dy);
+    std::uint64_t most = p;
+    if (q > 0) {
+        // Along the row: centres within half a pixel (1 here) of the curve or inside it.
+        const std::uint64_t alongRow = 1 + reach(p, q, v);
+        // Along the column: centres within half a pixel (1 here) of the curve or inside it,
+        // that is, the point half a pixel nearer the middle row still inside the curve.
+        const std::uint64_t alongColumn = v <= 1 ? p : reach(p, q, v - 1);
+        most = std::min(p, std::max(alongRow, alongColumn));
+    }
+    // Offsets from the centre share the parity of the width: whole pixels from an odd box's
+    // middle pixel, halves from an even box's middle line.
+    if ((most ^ p) & 1)
+        --most;
+    return std::int64_t(most);
 }
 
 EllipseShape::Span EllipseShape::row(std::int64_t y) const
 {
-    if (y < top() || y > bottom())
+    const std::int64_t dy = distanceFrom(centreY_, 2 * y);
+    if (dy > height_)
         return {};
-    const std::int64_t offset = y < centreTop_ ? centreTop_ - y : (y > centreBottom_ ? y - centreBottom_ : 0);
-    const std::int64_t half = halfWidth(offset);
-    return {centreLeft_ - half, centreRight_ + half};
+    const std::int64_t half = halfSpan(dy);
+    return {(centreX_ - half) / 2, (centreX_ + half) / 2};
 }
 
 std::int64_t EllipseShape::distanceAlongOutline(std::int64_t x, std::int64_t y) const
 {
-    const std::int64_t column = x < centreLeft_ ? centreLeft_ - x : (x > centreRight_ ? x - centreRight_ : 0);
-    const std::int64_t rowOffset = y < centreTop_ ? centreTop_ - y : (y > centreBottom_ ? y - centreBottom_ : 0);
-    // The slope there is (2b+1)^2 X / ((2a+1)^2 Y); at most 1 means the outline runs flat.
-    const bool flat = UWide(bSquared_) * UWide(column) <= UWide(aSquared_) * UWide(rowOffset);
-    return flat ? column : rowOffset;
+    const std::int64_t dx = distanceFrom(centreX_, 2 * x);
+    const std::int64_t dy = distanceFrom(centreY_, 2 * y);
+    // The slope there is q^2 dx / (p^2 dy); at most 1 means the outline runs flat.
+    const UWide p2 = UWide(width_) * UWide(width_), q2 = UWide(height_) * UWide(height_);
+    const bool flat = q2 * UWide(dx) <= p2 * UWide(dy);
+    if (flat)
+        return dx / 2;
+    return turnX_ / 2 + std::max<std::int64_t>(turnY_ - dy, 0) / 2;
 }
 
 } // namespace fig::detail

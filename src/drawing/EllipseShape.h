@@ -9,13 +9,14 @@ namespace fig::detail {
 
 // The pixels of an ellipse, one row at a time, without walking the rows before it.
 //
-// An ellipse with integer radii a and b is cut into quarters about its centre. When the box
-// is an even number of pixels wide the two halves are pulled one column apart (centre
-// columns cl and cr = cl + 1), and likewise for an even height, so that the shape touches all
-// four sides of any box. A pixel at offsets (X, Y) from its quarter's centre belongs to the
-// shape when (2X)^2 / (2a+1)^2 + (2Y)^2 / (2b+1)^2 <= 1: the midpoint test, in which the
-// boundary lies half a pixel beyond the radii, computed in integers so no rounding can make
-// one row differ from its mirror image.
+// The curve is the ellipse through the centres of the outermost pixels of the box. Lengths
+// are kept in half pixels, so that the centre of an even-sized box, which falls between two
+// pixels, is still an integer and nothing is ever rounded. A pixel belongs to the shape when
+// it is the one the midpoint rule would pick on the curve or lies inside it: where the curve
+// is steep the pixel whose centre is within half a pixel of it along the row, where it is
+// flat within half a pixel along the column. Each row then has one span; every row of the box
+// reaches its middle column and every column its middle row, so the shape always touches all
+// four sides of the box, however thin.
 class EllipseShape {
 public:
     struct Span {
@@ -28,31 +29,36 @@ public:
     // empty.
     static EllipseShape inscribedIn(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
 
-    // The same quarters with both radii k pixels shorter, or nothing once a radius would go
-    // below zero.
+    // The ellipse with the same centre and both radii k pixels shorter, or nothing once a
+    // radius would go below zero.
     std::optional<EllipseShape> shrunkBy(std::int64_t k) const;
 
-    std::int64_t top() const { return centreTop_ - b_; }
-    std::int64_t bottom() const { return centreBottom_ + b_; }
+    std::int64_t top() const { return (centreY_ - height_) / 2; }
+    std::int64_t bottom() const { return (centreY_ + height_) / 2; }
 
     // The pixels of row y; empty above and below the shape.
     Span row(std::int64_t y) const;
 
-    // How far a pixel of the outline lies along it from the nearest of the four points where
-    // the shape touches its box, for dashed and dotted outlines. Where the outline is flatter
-    // than 45 degrees every pixel along it is one column further, where it is steeper one row
-    // further, so the distance is the column or row offset from that quarter's centre.
+    // How far an outline pixel lies along the outline from the top or bottom point where it
+    // touches its box, for dashed and dotted outlines; each quarter is counted from there to
+    // the side, so the pattern is the same seen in a mirror either way. Where the outline is
+    // flatter than 45 degrees each pixel along it is one column further out, where it is
+    // steeper one row further in, so the count is columns up to the 45-degree point and rows
+    // after it.
     std::int64_t distanceAlongOutline(std::int64_t x, std::int64_t y) const;
 
 private:
-    EllipseShape(std::int64_t cl, std::int64_t cr, std::int64_t ct, std::int64_t cb, std::int64_t a, std::int64_t b);
+    // All four in half pixels: the centre, and the distances between the centres of the
+    // outermost pixels, which are the diameters of the curve.
+    EllipseShape(std::int64_t centreX, std::int64_t centreY, std::int64_t width, std::int64_t height);
 
-    std::int64_t halfWidth(std::int64_t rowOffset) const;
+    // The largest offset from the centre, in half pixels, that row offset `dy` reaches.
+    std::int64_t halfSpan(std::int64_t dy) const;
 
-    std::int64_t centreLeft_, centreRight_, centreTop_, centreBottom_;
-    std::int64_t a_, b_;
-    // (2a+1)^2 and (2b+1)^2: below 2^64 because a box is at most 2^32 - 1 pixels across.
-    std::uint64_t aSquared_, bSquared_;
+    std::int64_t centreX_, centreY_;
+    std::int64_t width_, height_;  // below 2^32 because a box is at most 2^32 - 1 pixels across
+    // Where the curve runs at 45 degrees, in half pixels from the centre.
+    std::int64_t turnX_, turnY_;
 };
 
 } // namespace fig::detail

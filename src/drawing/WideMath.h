@@ -41,4 +41,15 @@ inline std::uint64_t isqrt(std::uint64_t n)
     return r;
 }
 
+// The largest r with r * r <= n, for n below 2^126.
+inline std::uint64_t isqrt(UWide n)
+{
+    std::uint64_t r = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(n)));
+    while (r > 0 && UWide(r) * r > n)
+        --r;
+    while (UWide(r + 1) * (r + 1) <= n)
+        ++r;
+    return r;
+}
+
 } // namespace fig::detail

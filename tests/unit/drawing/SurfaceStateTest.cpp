@@ -1,0 +1,177 @@
+#include "Pixels.h"
+
+#include "drawing/Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace fig::test {
+namespace {
+
+TEST(NewSurface, IsTwoHundredSquareWhiteWithDefaultTools)
+{
+    const Surface s;
+    EXPECT_EQ(s.width(), 200);
+    EXPECT_EQ(s.height(), 200);
+    EXPECT_FALSE(s.empty());
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(s.row(y)[x], 0xFFFFFFFFu) << x << "," << y;
+    EXPECT_EQ(s.penColor(), clBlack);
+    EXPECT_EQ(s.penWidth(), 1);
+    EXPECT_EQ(s.penStyle(), PenStyle::psSolid);
+    EXPECT_EQ(s.brushColor(), clWhite);
+    EXPECT_EQ(s.position(), (Point{0, 0}));
+    EXPECT_FALSE(s.origin().has_value());
+}
+
+TEST(NewSurface, TakesAnySizeAndTreatsNegativeSizesAsEmpty)
+{
+    const Surface wide(320, 7);
+    EXPECT_EQ(wide.width(), 320);
+    EXPECT_EQ(wide.height(), 7);
+    EXPECT_EQ(wide.row(6)[319], 0xFFFFFFFFu);
+
+    const struct {
+        int w, h;
+    } empties[] = {{0, 0}, {-1, 10}, {10, -1}, {-5, -5}, {0, 10}};
+    for (const auto& e : empties) {
+        const Surface s(e.w, e.h);
+        EXPECT_TRUE(s.empty()) << e.w << " x " << e.h;
+        EXPECT_GE(s.width(), 0);
+        EXPECT_GE(s.height(), 0);
+    }
+}
+
+TEST(SurfaceFromFile, StoresTheColoursWithTheOpaqueByteAndKeepsTheFormat)
+{
+    FormatOfOrigin format;
+    format.compression = FormatOfOrigin::Compression::Rle8;
+    format.bitsPerPixel = 8;
+    format.encodedFile = {1, 2, 3};
+    const Surface s(2, 2, {0x000000, 0x123456, 0xFFFFFF, 0x808000}, format);
+    EXPECT_EQ(s.row(0)[0], 0xFF000000u);
+    EXPECT_EQ(s.row(0)[1], 0xFF123456u);
+    EXPECT_EQ(s.row(1)[0], 0xFFFFFFFFu);
+    EXPECT_EQ(s.pixel(1, 1), clOlive);
+    ASSERT_TRUE(s.origin().has_value());
+    EXPECT_EQ(s.origin()->compression, FormatOfOrigin::Compression::Rle8);
+    EXPECT_EQ(s.origin()->encodedFile, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(s.penColor(), clBlack);
+    EXPECT_EQ(s.brushColor(), clWhite);
+}
+
+TEST(SurfaceFromFile, RefusesAPixelCountThatDoesNotMatchTheSize)
+{
+    EXPECT_THROW(Surface(2, 2, {1, 2, 3}, {}), std::invalid_argument);
+    EXPECT_THROW(Surface(2, 2, {1, 2, 3, 4, 5}, {}), std::invalid_argument);
+    EXPECT_THROW(Surface(-2, 2, {1, 2, 3, 4}, {}), std::invalid_argument);
+    EXPECT_NO_THROW(Surface(-2, 2, {}, {}));
+}
+
+TEST(PenAndBrush, KeepTheColoursGivenWithoutTheTopByte)
+{
+    Surface s;
+    s.setPenColor(clWhite);
+    EXPECT_EQ(s.penColor(), clWhite);
+    s.setPenColor(0xAB123456);
+    EXPECT_EQ(s.penColor(), 0x123456u);
+    s.setBrushColor(clSkyBlue);
+    EXPECT_EQ(s.brushColor(), clSkyBlue);
+    s.setPenWidth(3);
+    s.setPenStyle(PenStyle::psDot);
+    EXPECT_EQ(s.penWidth(), 3);
+    EXPECT_EQ(s.penStyle(), PenStyle::psDot);
+}
+
+struct Operation {
+    const char* name;
+    std::function<void(Surface&)> run;
+    bool paints;
+};
+
+const Operation kOperations[] = {
+    {"lineTo", [](Surface& s) { s.lineTo(50, 60); }, true},
+    {"zero-length lineTo", [](Surface& s) { s.lineTo(0, 0); }, true},
+    {"lineTo wholly outside", [](Surface& s) { s.moveTo(-50, -50), s.lineTo(-10, -90); }, true},
+    {"ellipse", [](Surface& s) { s.ellipse(1, 1, 5, 5); }, true},
+    {"empty ellipse", [](Surface& s) { s.ellipse(5, 5, 5, 9); }, true},
+    {"ellipse wholly outside", [](Surface& s) { s.ellipse(300, 300, 320, 320); }, true},
+    {"fillRect", [](Surface& s) { s.fillRect(0, 0, 1, 1); }, true},
+    {"fillRect wholly outside", [](Surface& s) { s.fillRect(-9, -9, -1, -1); }, true},
+    {"moveTo", [](Surface& s) { s.moveTo(5, 5); }, false},
+    {"setPenColor", [](Surface& s) { s.setPenColor(clRed); }, false},
+    {"setPenWidth", [](Surface& s) { s.setPenWidth(2); }, false},
+    {"setPenStyle", [](Surface& s) { s.setPenStyle(PenStyle::psDash); }, false},
+    {"setBrushColor", [](Surface& s) { s.setBrushColor(clRed); }, false},
+};
+
+Surface surfaceReadFromRleFile()
+{
+    FormatOfOrigin format;
+    format.compression = FormatOfOrigin::Compression::Rle4;
+    format.bitsPerPixel = 4;
+    format.palette = {clBlack, clWhite};
+    format.encodedFile = {0x42, 0x4D, 7, 7, 7};
+    return Surface(3, 1, {clWhite, clWhite, clWhite}, format);
+}
+
+// Painting anything, even nothing visible, means the kept file bytes no longer stand for
+// the drawing; choosing tools or moving the pen does not.
+TEST(PaintingOperations, DropTheKeptFileBytesButSettersDoNot)
+{
+    for (const auto& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        Surface s = surfaceReadFromRleFile();
+        op.run(s);
+        ASSERT_TRUE(s.origin().has_value());
+        EXPECT_EQ(s.origin()->encodedFile.empty(), op.paints);
+        EXPECT_EQ(s.origin()->compression, FormatOfOrigin::Compression::Rle4) << "the rest of the format stays";
+        EXPECT_EQ(s.origin()->palette.size(), 2u);
+    }
+}
+
+TEST(PaintingOperations, CallTheListenerOnceEach)
+{
+    for (const auto& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        Surface s;
+        int calls = 0;
+        bool bytesGoneWhenCalled = false;
+        s.setPaintListener([&] { ++calls; });
+        op.run(s);
+        EXPECT_EQ(calls, op.paints ? 1 : 0);
+
+        Surface read = surfaceReadFromRleFile();
+        read.setPaintListener([&] { bytesGoneWhenCalled = read.origin()->encodedFile.empty(); });
+        op.run(read);
+        EXPECT_EQ(bytesGoneWhenCalled, op.paints) << "the listener sees the drawing as it now is";
+    }
+}
+
+TEST(PaintingOperations, AreHarmlessOnAnEmptySurface)
+{
+    for (const auto& size : {std::pair{0, 0}, std::pair{0, 50}, std::pair{50, 0}}) {
+        Surface s(size.first, size.second);
+        int calls = 0;
+        s.setPaintListener([&] { ++calls; });
+        for (int width : {1, 3}) {
+            s.setPenWidth(width);
+            s.moveTo(-10, -10);
+            s.lineTo(10, 10);
+            s.lineTo(-2'000'000'000, 2'000'000'000);
+            s.ellipse(-5, -5, 5, 5);
+            s.fillRect(-5, -5, 5, 5);
+        }
+        s.setPenStyle(PenStyle::psDash);
+        s.lineTo(7, 7);
+        s.ellipse(0, 0, 100, 100);
+        EXPECT_EQ(calls, 10);
+        EXPECT_TRUE(s.empty());
+    }
+}
+
+} // namespace
+} // namespace fig::test
