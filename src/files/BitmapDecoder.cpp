@@ -36,6 +36,12 @@ Surface decode(std::span<const std::uint8_t> file, std::vector<std::uint8_t>* ow
         origin.palette = readColorTable(file, header);
     }
     const PaletteLookup palette = makePaletteLookup(origin.palette);
+    const bool runLength = header.compression == FormatOfOrigin::Compression::Rle8 ||
+                           header.compression == FormatOfOrigin::Compression::Rle4;
+    // Run-length data may truly expand a few bytes into a large picture; uncompressed rows may
+    // not, and a file that lacks them is refused before the pixels are allocated.
+    if (!runLength)
+        requireUncompressedRows(file, header);
 
     // The header parser has bounded width * height by kMaxPixels.
     std::vector<Color> pixels(std::size_t(header.width) * std::size_t(header.height));
@@ -51,7 +57,7 @@ Surface decode(std::span<const std::uint8_t> file, std::vector<std::uint8_t>* ow
         decodeUncompressedRows(file, header, palette, pixels.data());
         break;
     }
-    if (header.compression == FormatOfOrigin::Compression::Rle8 || header.compression == FormatOfOrigin::Compression::Rle4) {
+    if (runLength) {
         if (ownedFile)
             origin.encodedFile = std::move(*ownedFile);
         else

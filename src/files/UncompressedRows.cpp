@@ -154,18 +154,40 @@ RowDecoder rowDecoderFor(const BitmapHeader& header, const PaletteLookup& palett
 
 } // namespace
 
+namespace {
+
+struct RowSizes {
+    std::uint64_t stride;        // bytes from one row to the next: whole 32-bit words
+    std::uint64_t lastRowBytes;  // bytes the last row needs without its padding
+};
+
+RowSizes rowSizesOf(const BitmapHeader& header)
+{
+    // Width is at most 2^28 and bits at most 32, so these fit easily in 64 bits, and so does
+    // the stride times a height of at most 2^28.
+    const std::uint64_t rowBits = std::uint64_t(header.width) * std::uint64_t(header.bitsPerPixel);
+    return {(rowBits + 31) / 32 * 4, (rowBits + 7) / 8};
+}
+
+} // namespace
+
+void requireUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header)
+{
+    const RowSizes sizes = rowSizesOf(header);
+    const std::uint64_t available = file.size() - header.pixelDataOffset;
+    const std::uint64_t height = std::uint64_t(header.height);
+    if (height > 0 && sizes.stride * (height - 1) + sizes.lastRowBytes > available)
+        throw Failure(kShorterThanHeaders);
+}
+
 void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
                             const PaletteLookup& palette, Color* out)
 {
-    // Width is at most 2^28 and bits at most 32, so these fit easily in 64 bits; the row count
-    // times the stride is bounded by the file length check before any of it is used.
-    const std::uint64_t rowBits = std::uint64_t(header.width) * std::uint64_t(header.bitsPerPixel);
-    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
-    const std::uint64_t lastRowBytes = (rowBits + 7) / 8;
-    const std::uint64_t available = file.size() - header.pixelDataOffset;
+    requireUncompressedRows(file, header);
+    const RowSizes sizes = rowSizesOf(header);
+    const std::uint64_t stride = sizes.stride;
+    const std::uint64_t lastRowBytes = sizes.lastRowBytes;
     const std::uint64_t height = std::uint64_t(header.height);
-    if (stride * (height - 1) + lastRowBytes > available)
-        throw Failure(kShorterThanHeaders);
 
     const RowDecoder decodeRow = rowDecoderFor(header, palette);
     ByteCursor cursor(file, header.pixelDataOffset);

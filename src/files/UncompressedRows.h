@@ -13,6 +13,10 @@ namespace fig {
 // fields included) into `out`, which holds width * height colours row by row from the top.
 // Throws Failure(kShorterThanHeaders) when any row is missing or cut short; only the padding
 // after the very last row may be missing, since it carries no pixels.
+// Throws Failure(kShorterThanHeaders) unless all the rows are in the file; called before the
+// pixels are allocated, so that a few bytes declaring a large picture cost no memory.
+void requireUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header);
+
 void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
                             const PaletteLookup& palette, Color* out);
 
