@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,22 +332,30 @@ TEST_F(Files, ASnapshotThatCannotBeWrittenStopsTheReleaseAndKeepsTheOldSnapshot)
     EXPECT_TRUE(Trazando);
 }
 
-TEST_F(Files, AFailedGuardarLeavesTheEarlierDrawingByteIdentical)
+TEST_F(Files, AGuardarOntoAFullDiskLeavesTheEarlierDrawingByteIdentical)
 {
     clickControl("Button1");
     const std::string earlier = work->bytesOf("Dibujos/Nombre.bmp");
     stroke(10, 10, 60, 10);
-    // A folder without write permission refuses the temporary file the save goes through.
-    if (runningAsRoot()) {
-        // Root ignores permissions; a name too long for the file system fails the same way.
-        GTEST_SKIP() << "covered by the files library's full-disk tests";
-    }
-    ASSERT_EQ(chmod(work->path("Dibujos").toLocal8Bit().constData(), 0555), 0);
+    // A file-size limit makes writes fail part-way as on a full disk, for root too.
+    struct sigaction ignore {}, previousAction {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previousAction);
+    rlimit previousLimit {};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
+    rlimit small = previousLimit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     journal.clear();
     clickControl("Button1");
-    chmod(work->path("Dibujos").toLocal8Bit().constData(), 0755);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_EQ(journal.events.size(), 2);
     EXPECT_EQ(journal.filtered("error:").size(), 1);
-    EXPECT_EQ(work->bytesOf("Dibujos/Nombre.bmp"), earlier);
+    EXPECT_TRUE(work->bytesOf("Dibujos/Nombre.bmp") == earlier);
+    EXPECT_EQ(QDir(work->path("Dibujos")).entryList(QDir::Files | QDir::Hidden), QStringList({"Nombre.bmp"}));
+    EXPECT_EQ(pixel(30, 10), clBlack);  // the drawing itself is untouched
 }
 
 } // namespace
