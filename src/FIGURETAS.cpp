@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         fig::Form2 = new fig::TForm2();
     } catch (const std::exception& e) {
         // Nothing was shown yet: report the failure and end without a window.
-        const QString message = QString::fromUtf8(e.what());
+        const QString message = QStringLiteral("No se puede abrir la ventana principal.\n") + QString::fromUtf8(e.what());
         std::fprintf(stderr, "%s: %s\n", qPrintable(fig::toolkit::Application::title()), e.what());
         std::fflush(stderr);
         fig::toolkit::dialogs().showError(fig::toolkit::Application::title(), message);

@@ -448,7 +448,7 @@ void TForm1::Button2Click()
         Surface opened = loadDrawing(drawingPath());
         Image1->replaceSurface(std::move(opened));
         status_.set(QString::fromUtf8(status::kAbiertoPrefix) + Edit1->text());
-    } catch (const std::exception&) {
+    } catch (...) {
         Application::showMessage(QString::fromUtf8(messages::kNombreInexistente));
     }
 }
