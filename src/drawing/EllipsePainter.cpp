@@ -10,12 +10,10 @@ namespace fig::detail {
 
 namespace {
 
-// The pixels of row y that lie in `shape` with all four neighbours in it too.
-EllipseShape::Span interiorRow(const EllipseShape& shape, std::int64_t y)
+// The pixels of a row that lie in a shape with all four neighbours in it too, given the
+// shape's spans on that row and the rows above and below.
+EllipseShape::Span interior(const EllipseShape::Span& above, const EllipseShape::Span& here, const EllipseShape::Span& below)
 {
-    const auto here = shape.row(y);
-    const auto above = shape.row(y - 1);
-    const auto below = shape.row(y + 1);
     if (here.empty() || above.empty() || below.empty())
         return {};
     return {std::max({here.left + 1, above.left, below.left}), std::min({here.right - 1, above.right, below.right})};
@@ -55,9 +53,21 @@ void paintEllipse(const PixelView& view, int x1, int y1, int x2, int y2, const P
             view.put(x, y, penIsOn(style, outer.distanceAlongOutline(x, y)) ? pen.color : brush);
     };
 
+    // The inner shape's spans on the rows above, at and below y, moved down a row at a time
+    // so that each is worked out once.
+    EllipseShape::Span above, here, below;
+    if (inner && firstRow <= lastRow) {
+        here = inner->row(firstRow - 1);
+        below = inner->row(firstRow);
+    }
     for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+        if (inner) {
+            above = here;
+            here = below;
+            below = inner->row(y + 1);
+        }
         const auto span = outer.row(y);
-        const auto inside = inner ? interiorRow(*inner, y) : EllipseShape::Span{};
+        const auto inside = interior(above, here, below);
         if (inside.empty()) {
             paintOutline(y, span.left, span.right);
             continue;

@@ -11,6 +11,10 @@ namespace {
 // product needs up to 128 bits; dividing before the root keeps that within 64.
 std::uint64_t reach(std::uint64_t p, std::uint64_t q, std::uint64_t v)
 {
+    // Ellipses that fit on a screen need no more than 64 bits, and 128-bit division is slow
+    // enough to show in the time a stamp takes.
+    if (p < (1u << 16) && q < (1u << 16))
+        return isqrt(p * p * (q * q - v * v) / (q * q));
     const UWide room = UWide(p * p) * (q * q - v * v);
     return isqrt(std::uint64_t(room / (q * q)));
 }
