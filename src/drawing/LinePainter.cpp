@@ -7,6 +7,8 @@ namespace fig::detail {
 
 void paintLine(const PixelView& view, Point from, Point to, const Pen& pen, Color brush)
 {
+    if (view.width == 0 || view.height == 0)
+        return;
     if (pen.width <= 1) {
         const ClipBox picture{0, 0, std::int64_t(view.width) - 1, std::int64_t(view.height) - 1};
         const PenStyle style = pen.effectiveStyle();
@@ -34,8 +36,6 @@ void paintLine(const PixelView& view, Point from, Point to, const Pen& pen, Colo
         std::int64_t(view.width) - 1 + stamp.reachBefore(),
         std::int64_t(view.height) - 1 + stamp.reachBefore(),
     };
-    if (view.width == 0 || view.height == 0)
-        return;
     walkLine(from, to, grown, [&](std::int64_t, std::int64_t x, std::int64_t y) {
         stamp.paint(view, x, y, pen.color);
     });
