@@ -1,0 +1,31 @@
+# Fuzzing the bitmap reader and writer with libFuzzer, AddressSanitizer and UBSan, in its own
+# build folder with clang. `make fuzz` runs for FUZZ_SECONDS on FUZZ_JOBS processes; `make test`
+# runs it for a minute. Any crash, leak, timeout or out-of-memory fails the run and leaves the
+# input in build/fuzz/crashes/.
+
+FUZZBUILD := build/fuzz
+FUZZER := $(FUZZBUILD)/tests/fuzz/bitmap_fuzzer
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 2
+# 2048 MiB: one picture may take 1 GiB (2^28 pixels of 4 bytes), which the reader allows, plus
+# the sanitizers' own memory. 10 s: no input comes near it unless something loops.
+# 65536 bytes: large enough for every header, table and a few rows; longer inputs only slow
+# the search down.
+FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10 -max_len=65536 -detect_leaks=1 \
+    -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0
+
+.PHONY: fuzz fuzz-build
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DFIGURETAS_CORE_ONLY=ON -DFIGURETAS_FUZZ=ON
+	cmake --build $(FUZZBUILD) --target bitmap_fuzzer
+
+fuzz: fuzz-build
+	rm -rf $(FUZZBUILD)/seeds
+	/usr/bin/python3 tests/fuzz/make_seed_corpus.py $(FUZZBUILD)/seeds
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/crashes
+	$(FUZZER) $(FUZZ_OPTIONS) -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=$(FUZZBUILD)/crashes/ $(FUZZBUILD)/corpus $(FUZZBUILD)/seeds
+
+test-extra::
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=60
