@@ -48,6 +48,12 @@ void AudioDevice::startOpening()
     // Qt event loop never reads, so Ctrl+C would no longer end the program.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "FIGURETAS");
+    // SDL's hints are a list without a lock. Starting SDL's core and its event queue (which
+    // audio needs anyway) here, before the thread exists, leaves the background open only
+    // reading that list while this thread goes on reading it to decode the next sounds.
+    // It takes well under a millisecond and touches no driver.
+    eventsStarted_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    std::atexit([] { instance().closeForExit(); });
 
     try {
         std::thread([this, opener = opener_] { openInBackground(opener); }).detach();
@@ -58,7 +64,6 @@ void AudioDevice::startOpening()
         return;
     }
     state_ = AudioDeviceState::Opening;
-    std::atexit([] { instance().closeForExit(); });
 }
 
 void AudioDevice::openInBackground(const Opener& opener)
@@ -72,6 +77,9 @@ void AudioDevice::openInBackground(const Opener& opener)
     } catch (const std::exception& error) {
         reason = error.what();
     }
+    // SDL keeps this thread's error message in thread-local storage that only SDL's own
+    // threads release on their own; without this the message would leak with the thread.
+    SDL_TLSCleanup();
 
     std::lock_guard lock(mutex_);
     // Exit began while the driver was opening: the process is ending, so the device is left
@@ -156,13 +164,20 @@ void AudioDevice::closeForExit()
     std::lock_guard lock(mutex_);
     // Waiting for a driver that is still opening could hold the exit for seconds, so the
     // thread is abandoned instead: it finds the state changed and touches nothing more.
+    if (state_ == AudioDeviceState::Opening) {
+        state_ = AudioDeviceState::Closed;
+        settled_.notify_all();
+        return;
+    }
     if (state_ == AudioDeviceState::Ready) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    if (state_ == AudioDeviceState::Ready || state_ == AudioDeviceState::Opening)
         state_ = AudioDeviceState::Closed;
+    }
+    if (eventsStarted_)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    eventsStarted_ = false;
     settled_.notify_all();
 }
 

@@ -83,6 +83,7 @@ private:
     AudioDeviceState state_ = AudioDeviceState::NotStarted;
     std::vector<bool> channelsInUse_;
     std::string reason_;
+    bool eventsStarted_ = false;
     Opener opener_ = openSdlMixer;
 };
 

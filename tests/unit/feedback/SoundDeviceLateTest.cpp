@@ -1,6 +1,7 @@
 // The device opens in the background; here its opening is held back to see what the
 // players do meanwhile, and what exiting does then.
 
+#include "ChannelTap.h"
 #include "WavFixtures.h"
 
 #include "feedback/AudioDevice.h"
@@ -58,7 +59,14 @@ TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
 
     gate.open();
     ASSERT_EQ(device.waitUntilSettled(10s), AudioDeviceState::Ready) << device.unavailableReason();
-    EXPECT_FALSE(sound->isPlaying()) << "the early request was kept and started late";
+    {
+        // A kept request could start at any moment after the device opened, so the channel
+        // is watched for a while rather than looked at once.
+        test::ChannelTap tap(sound->channel());
+        EXPECT_FALSE(sound->isPlaying()) << "the early request was kept and started late";
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(tap.bytesMixed(), 0) << "the early request was kept and started late";
+    }
 
     sound->play();
     EXPECT_TRUE(sound->isPlaying());

@@ -21,6 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Keeps a player that is never destroyed reachable, so a leak checker does not report it;
+// volatile so that the compiler keeps a store nobody reads.
+SdlSound* volatile leftAliveAtExit = nullptr;
+
 class SoundPlayRule : public ::testing::Test {
 protected:
     void SetUp() override
@@ -166,8 +170,8 @@ TEST_F(SoundPlayRule, ExitingWhileASoundPlaysEndsCleanly)
         {
             auto sound = SdlSound::open(longPath_);
             sound->play();
-            // The player is left alive on purpose, as a window that exits without closing.
-            (void)sound.release();
+            // The player is left alive on purpose, as by a window that exits without closing.
+            leftAliveAtExit = sound.release();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
