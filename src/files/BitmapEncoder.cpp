@@ -32,13 +32,16 @@ struct Layout {
     std::size_t tableEntries = 0;  // entries written: the whole table, or 2^bpp after a core header
 };
 
+// Masks that can be written back: each a block of bits inside the pixel, and no two sharing a
+// bit. The reader accepts overlapping masks (the shared bits show in both channels), but no
+// pixel value can then hold an arbitrary colour, so such drawings are written at 24 bits.
 bool masksFit(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits)
 {
     const std::uint32_t pixel = bits == 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
     for (std::uint32_t m : {r, g, b})
         if ((m & ~pixel) != 0 || !channelOfMask(m))
             return false;
-    return true;
+    return ((r & g) | (r & b) | (g & b)) == 0;
 }
 
 // A drawing that began blank, or whose format of origin cannot be written back as it is

@@ -286,3 +286,42 @@ TEST(MalformedBitmap, ContradictoryFieldsAreMended)
 
 } // namespace
 } // namespace fig::test
+
+namespace fig::test {
+namespace {
+
+// Inputs the fuzzer found, kept as they were found (after minimising). Each must open or be
+// refused, and whatever opens must be written so that it reads back with the same pixels.
+struct FuzzFound {
+    const char* broke;
+    std::vector<std::uint8_t> file;
+    int writtenBitsPerPixel;  // 0: refused
+};
+
+TEST(MalformedBitmap, InputsTheFuzzerFound)
+{
+    const std::vector<FuzzFound> cases = {
+        {"overlapping bit-field masks could not be written back: green fff80000... shared bit 0 with blue",
+         {0x42, 0x4d, 0x52, 0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00, 0x34, 0x00, 0x00,
+          0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x20, 0x00, 0x03, 0x00, 0x00, 0x00,
+          0x42, 0x4d, 0x4a, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00,
+          0x00, 0x03, 0x00, 0x00, 0x00, 0xf8, 0xff, 0xff, 0xff, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0xff,
+          0xff, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x42, 0x4d, 0x88, 0x00, 0xf9, 0x80, 0x00},
+         24},
+    };
+    for (const FuzzFound& c : cases) {
+        SCOPED_TRACE(c.broke);
+        try {
+            const Surface s = decodeBitmap(c.file);
+            const std::vector<std::uint8_t> out = encodeBitmap(s);
+            ASSERT_GE(out.size(), 30u);
+            EXPECT_EQ(out[28], c.writtenBitsPerPixel);
+            EXPECT_EQ(firstDifference(pictureOf(decodeBitmap(out)), pictureOf(s)), "");
+        } catch (const Failure& f) {
+            EXPECT_EQ(c.writtenBitsPerPixel, 0) << "refused: " << f.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace fig::test
