@@ -93,6 +93,10 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
     const bool existed = ::stat(path.c_str(), &target) == 0;
     if (existed && S_ISDIR(target.st_mode))
         fail(path, EISDIR);
+    // Renaming over a file needs only the folder's permission; a file the user has made
+    // read-only is refused as writing into it would be.
+    if (existed && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        fail(path, errno);
 
     std::string temporary;
     int fd = -1;

@@ -1,0 +1,209 @@
+// Saving to disk: the new file appears whole or not at all, and a failure of any kind leaves
+// what was at the path byte for byte, with no temporary file behind.
+
+#include "ChildProcess.h"
+#include "TestPictures.h"
+#include "files/Bitmap.h"
+#include "files/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fig::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Surface drawing(int width, int height, Color brush)
+{
+    Surface s(width, height);
+    s.setBrushColor(brush);
+    s.fillRect(0, 0, width / 2 + 1, height);
+    return s;
+}
+
+// The failure's message, or "saved" when saving succeeded.
+std::string saveOutcome(const Surface& s, const std::string& path)
+{
+    try {
+        saveDrawing(s, path);
+        return "saved";
+    } catch (const Failure& f) {
+        return f.what();
+    }
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class SaveDrawing : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> oldBytes = encodeBitmap(drawing(3, 3, clRed));
+    const Surface newDrawing = drawing(40, 40, clBlue);
+
+    std::string oldFile(const std::string& name = "dibujo.bmp")
+    {
+        const std::string path = folder.file(name);
+        writeBytes(path, oldBytes);
+        return path;
+    }
+};
+
+TEST_F(SaveDrawing, WritesTheEncodedBytesAndReplacesAnOldFile)
+{
+    const std::string path = oldFile();
+    saveDrawing(newDrawing, path);
+    EXPECT_EQ(readBytes(path), encodeBitmap(newDrawing));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+}
+
+TEST_F(SaveDrawing, AnEmptyDrawingWritesZeroBytes)
+{
+    const std::string path = oldFile();
+    saveDrawing(Surface(0, 0), path);
+    EXPECT_TRUE(readBytes(path).empty());
+}
+
+TEST_F(SaveDrawing, AnExistingFileKeepsItsPermissions)
+{
+    const std::string path = oldFile();
+    ::chmod(path.c_str(), 0640);
+    saveDrawing(newDrawing, path);
+    EXPECT_EQ(modeOf(path), 0640u);
+}
+
+TEST_F(SaveDrawing, ANewFileTakesItsPermissionsFromTheUmask)
+{
+    for (const auto& [mask, mode] : {std::pair{022u, 0644u}, std::pair{077u, 0600u}}) {
+        const mode_t previous = ::umask(mask);
+        const std::string path = folder.file("nuevo" + std::to_string(mask) + ".bmp");
+        const std::string outcome = saveOutcome(newDrawing, path);
+        ::umask(previous);
+        ASSERT_EQ(outcome, "saved");
+        EXPECT_EQ(modeOf(path), mode) << "umask " << std::oct << mask;
+    }
+}
+
+// Names are used exactly as given: spaces, accents in UTF-8 and a slash into a subfolder.
+TEST_F(SaveDrawing, NamesAreUsedExactlyAsGiven)
+{
+    fs::create_directory(folder.file("clase"));
+    for (const std::string name : {"con espacios.bmp", "ñandú acción.bmp", "clase/dentro.bmp", ".bmp", "x.bmp.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(saveOutcome(newDrawing, folder.file(name)), "saved");
+        EXPECT_EQ(readBytes(folder.file(name)), encodeBitmap(newDrawing));
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{".bmp", "clase", "con espacios.bmp", "x.bmp.bmp", "ñandú acción.bmp"}));
+}
+
+// Paths the system would take for other names, or that it cannot hold, are failures that
+// create nothing.
+TEST_F(SaveDrawing, NamesTheSystemCannotHoldAreRefused)
+{
+    const std::string withNul = folder.file(std::string("a\0b.bmp", 7));
+    EXPECT_EQ(saveOutcome(newDrawing, withNul), folder.file("a\\0b.bmp") + ": el nombre contiene un carácter nulo");
+
+    const std::string longName = folder.file(std::string(300, 'x') + ".bmp");
+    EXPECT_EQ(saveOutcome(newDrawing, longName), longName + ": no se puede guardar: " + std::strerror(ENAMETOOLONG));
+
+    const std::string noFolder = folder.file("no existe/dibujo.bmp");
+    EXPECT_EQ(saveOutcome(newDrawing, noFolder), noFolder + ": no se puede guardar: " + std::strerror(ENOENT));
+
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST_F(SaveDrawing, ATargetThatIsAFolderIsRefused)
+{
+    fs::create_directory(folder.file("carpeta.bmp"));
+    const std::string path = folder.file("carpeta.bmp");
+    EXPECT_EQ(saveOutcome(newDrawing, path), path + ": no se puede guardar: " + std::strerror(EISDIR));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"carpeta.bmp"});
+}
+
+// A disk that fills up: the file size limit makes every write past 1000 bytes fail with EFBIG,
+// in a child process that ignores the signal the limit would otherwise send.
+TEST_F(SaveDrawing, AFullDiskLeavesTheOldFileAndNoTemporary)
+{
+    const std::string path = oldFile();
+    ASSERT_GT(encodeBitmap(newDrawing).size(), 1000u);
+    const std::string outcome = runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("no limit");
+        return saveOutcome(newDrawing, path);
+    });
+    EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EFBIG));
+    EXPECT_EQ(readBytes(path), oldBytes);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+}
+
+// The same with a real full file system, a 16 KiB tmpfs, where mounting is allowed.
+TEST_F(SaveDrawing, AFullFileSystemLeavesTheOldFileAndNoTemporary)
+{
+    const std::string mountPoint = folder.file("pequeno");
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the file size limit test covers it";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const std::string path = mountPoint + "/dibujo.bmp";
+    writeBytes(path, oldBytes);
+    const Surface big = drawing(100, 100, clBlue);  // 30 054 bytes
+    EXPECT_EQ(saveOutcome(big, path), path + ": no se puede guardar: " + std::strerror(ENOSPC));
+    EXPECT_EQ(readBytes(path), oldBytes);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(mountPoint))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"dibujo.bmp"});
+}
+
+// Permissions are tested as an unprivileged user, since root ignores them: as root the child
+// drops to user 65534 first.
+TEST_F(SaveDrawing, AReadOnlyFolderLeavesTheOldFileAndNoTemporary)
+{
+    ::chmod(folder.path().c_str(), 0755);
+    const std::string inner = folder.file("solo-lectura");
+    fs::create_directory(inner);
+    const std::string path = inner + "/dibujo.bmp";
+    writeBytes(path, oldBytes);
+    ::chmod(path.c_str(), 0666);   // the file itself may be written: only the folder may not
+    ::chmod(inner.c_str(), 0555);
+    const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path); }, true);
+    ::chmod(inner.c_str(), 0755);
+    EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EACCES));
+    EXPECT_EQ(readBytes(path), oldBytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(inner), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveDrawing, AReadOnlyFileIsNotReplaced)
+{
+    ::chmod(folder.path().c_str(), 0777);
+    const std::string path = oldFile();
+    ::chmod(path.c_str(), 0444);
+    const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path); }, true);
+    EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EACCES));
+    EXPECT_EQ(readBytes(path), oldBytes);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+}
+
+} // namespace
+} // namespace fig::test
