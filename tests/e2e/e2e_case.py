@@ -1,0 +1,41 @@
+"""The base of the real-window tests: each test gets its own X server and working folder,
+and everything it started is ended when it finishes, also when it fails."""
+
+import unittest
+
+from program import Program, WorkFolder
+from xsession import XServer
+
+
+class RealWindowTest(unittest.TestCase):
+    screen = (1024, 768)
+
+    def setUp(self):
+        self.folder = self.make_folder()
+        self.x = XServer(*self.screen, log_path=self.folder.file("xvfb.log"))
+        self.addCleanup(self.x.close)
+
+    def make_folder(self, **options):
+        folder = WorkFolder(**options)
+        self.addCleanup(folder.close)
+        return folder
+
+    def start(self, folder=None, **options):
+        """Starts the program; cleanups run in reverse, so it ends before its X server."""
+        program = Program(self.x, folder or self.folder, **options)
+        self.addCleanup(program.close)
+        return program
+
+    def start_shown(self, folder=None, **options):
+        """Starts the program and waits for its main window and first status text."""
+        program = self.start(folder, **options)
+        self.assertIsNotNone(program.wait_main_window(), "the main window never appeared:\n" + program.stderr())
+        return program
+
+    def assertStatus(self, program, expected, scale=1):
+        self.assertEqual(program.wait_status(expected, scale), expected)
+
+
+def main():
+    # Failures print the folder's logs where CTest shows them.
+    unittest.main(verbosity=2)

@@ -1,0 +1,191 @@
+"""A private X server for one test, and the mouse, keyboard and screen a person would use on it.
+
+Every process started here runs in a process group of its own and is told to die with the
+test runner, so neither a failing test nor a runner killed from outside leaves an X server
+or a program behind.
+"""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import time
+
+import Xlib.X
+import Xlib.display
+from PIL import Image
+
+# Generous limits that only keep a broken run from hanging; nothing here measures speed.
+COMMAND_TIMEOUT = 20
+WAIT_TIMEOUT = 20
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL("libc.so.6", use_errno=True)
+
+
+def _die_with_runner():
+    # Runs in the child just before exec: when the test runner dies, the child gets SIGKILL.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(args, **kwargs):
+    """Starts a process as the leader of a new process group that dies with the runner."""
+    return subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_runner, **kwargs)
+
+
+def end_group(proc, grace=5):
+    """Ends a process started by spawn() together with everything it started."""
+    if proc.poll() is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
+    # Children that outlived the leader still carry its group id.
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def wait_for(probe, timeout=WAIT_TIMEOUT, interval=0.05):
+    """Calls probe until it returns something true, and returns that; None after the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class XServer:
+    """An Xvfb server on a display number it picks itself, with no window manager."""
+
+    def __init__(self, width=1024, height=768, log_path=os.devnull):
+        self.width, self.height = width, height
+        read_end, write_end = os.pipe()
+        with open(log_path, "ab") as log:
+            # -displayfd makes the server choose a free display and write its number once
+            # it accepts connections, so parallel tests never race for a display.
+            self.proc = spawn(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        os.close(write_end)
+        try:
+            self.display = ":" + self._read_display_number(read_end)
+        except Exception:
+            end_group(self.proc)
+            raise
+        finally:
+            os.close(read_end)
+        self._xlib = Xlib.display.Display(self.display)
+
+    def _read_display_number(self, fd):
+        text = b""
+        deadline = time.monotonic() + WAIT_TIMEOUT
+        while not text.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+                raise RuntimeError("Xvfb did not report its display")
+            chunk = os.read(fd, 64)
+            if not chunk:
+                raise RuntimeError("Xvfb exited before reporting its display")
+            text += chunk
+        return text.decode().strip()
+
+    def close(self):
+        try:
+            self._xlib.close()
+        except Exception:
+            pass
+        end_group(self.proc)
+
+    def env(self):
+        return {"DISPLAY": self.display}
+
+    def run(self, *args, check=True):
+        """Runs an X client to completion on this display and returns its standard output."""
+        env = dict(os.environ, DISPLAY=self.display)
+        done = subprocess.run(list(args), env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=COMMAND_TIMEOUT, start_new_session=True)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{args[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+        return done.stdout
+
+    # The pointer and the keyboard, through the XTEST extension as real input.
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def click(self, x, y, button=1, repeat=1):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "60", str(button))
+
+    def press(self, x, y, button=1):
+        self.run("xdotool", "mousemove", str(x), str(y), "mousedown", str(button))
+
+    def release(self, x, y, button=1):
+        self.run("xdotool", "mousemove", str(x), str(y), "mouseup", str(button))
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "30", text)
+
+    # Windows.
+
+    def windows(self, name_regex, visible=True):
+        """Ids of the windows whose name matches, only mapped ones unless visible is False."""
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name_regex]
+        out = self.run(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, name_regex, timeout=WAIT_TIMEOUT):
+        found = wait_for(lambda: self.windows(name_regex), timeout)
+        return found[0] if found else None
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window; with no window manager x, y is its client origin."""
+        values = {}
+        for line in self.run("xdotool", "getwindowgeometry", "--shell", str(window)).decode().split():
+            name, _, value = line.partition("=")
+            values[name] = int(value)
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def name_of(self, window):
+        return self.run("xdotool", "getwindowname", str(window)).decode("utf-8").rstrip("\n")
+
+    def close_window(self, window):
+        """Presses the window's close box: the WM_DELETE_WINDOW message a window manager sends."""
+        from Xlib.protocol import event
+        d = self._xlib
+        target = d.create_resource_object("window", window)
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(window=target, client_type=protocols,
+                                      data=(32, [delete, Xlib.X.CurrentTime, 0, 0, 0]))
+        target.send_event(message, event_mask=Xlib.X.NoEventMask)
+        d.flush()
+
+    # What the screen shows and what the clipboard holds.
+
+    def screenshot(self, x, y, width, height):
+        """The screen's pixels in a rectangle, as an RGB picture."""
+        root = self._xlib.screen().root
+        raw = root.get_image(x, y, width, height, Xlib.X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+    def clipboard(self):
+        """The CLIPBOARD selection's text, or None while no one owns it."""
+        out = self.run("xclip", "-o", "-selection", "clipboard", check=False)
+        return out.decode("utf-8") if out else None
