@@ -58,6 +58,14 @@ void DrawingImage::paintEvent(QPaintEvent*)
     p.drawImage(QRect(0, 0, w, h), view, QRect(0, 0, w, h));
 }
 
+QPointF DrawingImage::unroundedPosition(const QMouseEvent* event) const
+{
+    // Qt rounds the local and global positions it gives a widget to whole logical pixels,
+    // which on a screen scaled twice moves a press on the right half of a drawing pixel into
+    // the next one; only the position in the window keeps the fraction.
+    return event->scenePosition() - mapTo(window(), QPointF(0, 0));
+}
+
 QPoint DrawingImage::drawingPoint(const QPointF& local)
 {
     // On a scaled screen a position may fall between logical pixels; the drawing pixel is
@@ -74,7 +82,7 @@ void DrawingImage::press(QMouseEvent* event, bool secondOfDoubleClick)
         leftHeld_ = true;
         leftMayClick_ = !secondOfDoubleClick;
     }
-    const QPoint p = drawingPoint(event->position());
+    const QPoint p = drawingPoint(unroundedPosition(event));
     if (onMouseDown)
         Application::dispatch([&] { onMouseDown(button, p.x(), p.y()); });
 }
@@ -106,7 +114,7 @@ void DrawingImage::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !leftHeld_)
         return;  // right and middle releases are counted by the event filter
     leftHeld_ = false;
-    const QPoint p = drawingPoint(event->position());
+    const QPoint p = drawingPoint(unroundedPosition(event));
     const bool click = leftMayClick_ && rect().contains(p);
     leftMayClick_ = false;
     // The click handler may fail (the undo snapshot); then the release stops there.
@@ -152,7 +160,7 @@ bool DrawingImage::eventFilter(QObject* watched, QEvent* event)
     lastRoutedPos_ = global;
     lastRoutedButton_ = int(mouse->button());
     MouseButton button = mouse->button() == Qt::RightButton ? MouseButton::mbRight : MouseButton::mbMiddle;
-    const QPoint p = drawingPoint(mapFromGlobal(global));
+    const QPoint p = drawingPoint(unroundedPosition(mouse));
     if (onMouseUp)
         Application::dispatch([&] { onMouseUp(button, p.x(), p.y()); });
     return false;

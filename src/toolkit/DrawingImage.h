@@ -42,6 +42,7 @@ protected:
 private:
     void press(QMouseEvent* event, bool secondOfDoubleClick);
     bool isTopmostAt(const QPointF& globalPos) const;
+    QPointF unroundedPosition(const QMouseEvent* event) const;
     static QPoint drawingPoint(const QPointF& local);
 
     Surface surface_;
