@@ -100,27 +100,28 @@ class Program:
     def main_window_shown(self):
         return bool(self.x.windows(texts.MAIN_CAPTION_RE))
 
-    def at(self, x, y, scale=1):
+    def at(self, x, y, scale=1, nudge=0):
         """Screen position of window pixel (x, y); on a scaled screen the window's logical
-        pixel (x, y) starts at physical pixel (scale * x, scale * y) of the window."""
-        return self.origin[0] + scale * x, self.origin[1] + scale * y
+        pixel (x, y) starts at physical pixel (scale * x, scale * y) of the window, and
+        nudge moves that many physical pixels further into it."""
+        return self.origin[0] + scale * x + nudge, self.origin[1] + scale * y + nudge
 
     def click(self, name, table=controls.MAIN, scale=1, repeat=1):
         x, y = controls.centre(table[name])
         self.x.click(*self.at(x, y, scale), repeat=repeat)
 
-    def on_drawing(self, x, y, scale=1):
+    def on_drawing(self, x, y, scale=1, nudge=0):
         left, top = controls.DRAWING[:2]
-        return self.at(left + x, top + y, scale)
+        return self.at(left + x, top + y, scale, nudge)
 
-    def stroke(self, start, end, scale=1):
+    def stroke(self, start, end, scale=1, nudge=0):
         """A left-button drag on the drawing area, from one drawing pixel to another."""
-        self.x.press(*self.on_drawing(*start, scale))
-        self.x.move(*self.on_drawing((start[0] + end[0]) // 2, (start[1] + end[1]) // 2, scale))
-        self.x.release(*self.on_drawing(*end, scale))
+        self.x.press(*self.on_drawing(*start, scale, nudge))
+        self.x.move(*self.on_drawing((start[0] + end[0]) // 2, (start[1] + end[1]) // 2, scale, nudge))
+        self.x.release(*self.on_drawing(*end, scale, nudge))
 
-    def right_click_drawing(self, x, y, scale=1):
-        self.x.click(*self.on_drawing(x, y, scale), button=3)
+    def right_click_drawing(self, x, y, scale=1, nudge=0):
+        self.x.click(*self.on_drawing(x, y, scale, nudge), button=3)
 
     def set_name(self, name):
         """Selects the whole name box with a triple click and types the new name over it."""
