@@ -39,16 +39,18 @@ def base_environment(xserver, runtime_dir, **extra):
 
 
 class WorkFolder:
-    """A working folder with a copy of the installed data in bases/ and an empty Dibujos/."""
+    """A working folder with a copy of the installed data in bases/ and an empty Dibujos/;
+    with bases=False it is only a place for the logs, for a launcher that picks its own."""
 
-    def __init__(self, without=(), drawings=True):
+    def __init__(self, without=(), drawings=True, bases=True):
         self._dir = tempfile.TemporaryDirectory(prefix="figuretas-e2e-")
         self.path = self._dir.name
-        os.mkdir(self.file("bases"))
-        for name in os.listdir(data_path()):
-            if name not in without:
-                shutil.copy(os.path.join(data_path(), name), self.file("bases", name))
-        if drawings:
+        if bases:
+            os.mkdir(self.file("bases"))
+            for name in os.listdir(data_path()):
+                if name not in without:
+                    shutil.copy(os.path.join(data_path(), name), self.file("bases", name))
+        if drawings and bases:
             os.mkdir(self.file("Dibujos"))
         self.runtime = self.file("runtime")
         os.mkdir(self.runtime, 0o700)

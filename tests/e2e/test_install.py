@@ -1,0 +1,235 @@
+"""Installing with CMake into a temporary prefix and starting the installed launcher, as a
+user would from the menu: the per-user folder, a second run that keeps the user's files, and
+the clear messages when the launcher cannot prepare that folder."""
+
+import filecmp
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from PIL import Image
+
+import texts
+from e2e_case import RealWindowTest, main
+from pictures import pixels_of, shows_drawing
+from program import base_environment, data_path
+
+APP_ID = "io.github.figuretas.Figuretas"
+NOBODY = 65534
+
+
+def install(prefix, destdir=None):
+    """Runs the install step of the build that is being tested."""
+    env = dict(os.environ)
+    env.pop("DESTDIR", None)
+    if destdir:
+        env["DESTDIR"] = destdir
+    done = subprocess.run([os.environ.get("FIGURETAS_CMAKE", "cmake"), "--install", os.environ["FIGURETAS_BUILD_DIR"],
+                           "--prefix", prefix], env=env, capture_output=True, timeout=120)
+    if done.returncode != 0:
+        raise AssertionError("cmake --install failed:\n" + done.stdout.decode() + done.stderr.decode())
+
+
+def files_under(root):
+    return sorted(os.path.relpath(os.path.join(d, f), root) for d, _, names in os.walk(root) for f in names)
+
+
+class InstalledTree(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="figuretas-install-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+
+    def test_files_land_in_the_prefix_with_the_launcher_pointing_at_it(self):
+        prefix = os.path.join(self.tmp, "usr")
+        install(prefix)
+        expected = {"bin/FIGURETAS", "bin/figuretas", "share/applications/figuretas.desktop",
+                    f"share/metainfo/{APP_ID}.metainfo.xml"}
+        expected |= {f"share/figuretas/bases/{name}" for name in os.listdir(data_path())}
+        expected |= {f"share/icons/hicolor/{n}x{n}/apps/figuretas.png" for n in (32, 48, 128, 256)}
+        self.assertEqual(set(files_under(prefix)), expected)
+
+        for name in os.listdir(data_path()):
+            self.assertTrue(filecmp.cmp(os.path.join(data_path(), name),
+                                        os.path.join(prefix, "share/figuretas/bases", name), shallow=False), name)
+        for n in (32, 48, 128, 256):
+            with Image.open(os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/figuretas.png")) as icon:
+                self.assertEqual(icon.size, (n, n))
+        for program in ("FIGURETAS", "figuretas"):
+            self.assertTrue(os.access(os.path.join(prefix, "bin", program), os.X_OK), program)
+
+        with open(os.path.join(prefix, "bin/figuretas"), encoding="utf-8") as launcher:
+            text = launcher.read()
+        self.assertTrue(text.startswith("#!/bin/sh\n"))
+        self.assertIn(f"installed_bindir='{prefix}/bin'", text)
+        self.assertIn(f"installed_datadir='{prefix}/share/figuretas'", text)
+        self.assertNotIn("@FIGURETAS_", text)
+
+    def test_destdir_stages_the_tree_for_the_final_prefix(self):
+        stage = os.path.join(self.tmp, "stage")
+        install("/opt/figuretas-test", destdir=stage)
+        self.assertEqual(os.listdir(stage), ["opt"])
+        self.assertTrue(os.path.isfile(os.path.join(stage, "opt/figuretas-test/bin/FIGURETAS")))
+        with open(os.path.join(stage, "opt/figuretas-test/bin/figuretas"), encoding="utf-8") as launcher:
+            text = launcher.read()
+        # The staged launcher names where the files will be, not where they were staged.
+        self.assertIn("installed_bindir='/opt/figuretas-test/bin'", text)
+        self.assertIn("installed_datadir='/opt/figuretas-test/share/figuretas'", text)
+        self.assertNotIn(stage, text)
+
+    def test_desktop_file_and_metainfo_pass_their_validators(self):
+        prefix = os.path.join(self.tmp, "usr")
+        install(prefix)
+        validators = {
+            "desktop-file-validate": ["desktop-file-validate", os.path.join(prefix, "share/applications/figuretas.desktop")],
+            # validate-tree also checks that the desktop file the metainfo launches exists.
+            "appstreamcli": ["appstreamcli", "validate-tree", "--no-net", prefix],
+        }
+        for tool, command in validators.items():
+            with self.subTest(tool):
+                if not shutil.which(tool):
+                    self.skipTest(f"{tool} is not installed")
+                done = subprocess.run(command, capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stdout.decode() + done.stderr.decode())
+
+
+class InstalledLauncher(RealWindowTest):
+    def setUp(self):
+        super().setUp()
+        self.tmp = tempfile.mkdtemp(prefix="figuretas-install-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+        self.addCleanup(unlock_all, self.tmp)
+        # Another user must be able to reach the installed files for the read-only cases.
+        os.chmod(self.tmp, 0o755)
+        self.prefix = os.path.join(self.tmp, "usr")
+        install(self.prefix)
+        self.launcher = os.path.join(self.prefix, "bin/figuretas")
+        self.home = os.path.join(self.tmp, "home")
+        os.mkdir(self.home)
+        self.logs = self.make_folder(bases=False)
+
+    def environment(self, **extra):
+        return base_environment(self.x, self.logs.runtime, **dict({"HOME": self.home}, **extra))
+
+    def launch(self, **extra):
+        return self.start(self.logs, executable=self.launcher, env=self.environment(**extra))
+
+    def user_file(self, *parts):
+        return os.path.join(self.home, ".local/share/figuretas", *parts)
+
+    def test_first_run_prepares_the_folder_and_a_second_run_keeps_the_users_files(self):
+        p = self.launch()
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        self.assertTrue(os.path.isdir(self.user_file("Dibujos")))
+        self.assertEqual(sorted(os.listdir(self.user_file("bases"))), sorted(os.listdir(data_path())))
+        self.assertStatus(p, texts.INICIANDO)
+        p.set_name("primero")
+        p.click("Button1")
+        self.assertTrue(p.dismiss_box())
+        self.assertStatus(p, texts.GUARDADO)
+        p.click("Button6")
+        self.assertEqual(p.wait_exit(), 0)
+        with open(self.user_file("Dibujos", "primero.bmp"), "rb") as f:
+            drawing = f.read()
+
+        # The user replaces the blank with a picture of their own and loses a sound.
+        shutil.copy(os.path.join(data_path(), "supino.bmp"), self.user_file("bases", "blanco.bmp"))
+        os.remove(self.user_file("bases", "c.WAV"))
+
+        p = self.launch()
+        self.assertIsNotNone(p.wait_main_window(), "no window on the second run:\n" + p.stderr())
+        self.assertTrue(filecmp.cmp(self.user_file("bases", "blanco.bmp"), os.path.join(data_path(), "supino.bmp"),
+                                    shallow=False), "the changed base picture was replaced")
+        self.assertTrue(filecmp.cmp(self.user_file("bases", "c.WAV"), os.path.join(data_path(), "c.WAV"),
+                                    shallow=False), "the missing sound was not copied again")
+        with open(self.user_file("Dibujos", "primero.bmp"), "rb") as f:
+            self.assertEqual(f.read(), drawing)
+        # "Borrar" loads the user's blank, which is now the supine figure.
+        p.click("Button3")
+        self.assertStatus(p, texts.BORRADO)
+        self.assertTrue(shows_drawing(p.drawing_on_screen(), pixels_of(self.user_file("bases", "blanco.bmp"))))
+
+    def test_the_folder_follows_xdg_data_home(self):
+        xdg = os.path.join(self.tmp, "xdg")
+        p = self.launch(XDG_DATA_HOME=xdg)
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        self.assertTrue(os.path.isdir(os.path.join(xdg, "figuretas/Dibujos")))
+        self.assertTrue(os.path.isfile(os.path.join(xdg, "figuretas/bases/CLICK.WAV")))
+        self.assertFalse(os.path.exists(os.path.join(self.home, ".local")))
+
+    def test_a_launcher_linked_or_copied_elsewhere_still_finds_the_installation(self):
+        # A link resolves to the installed launcher; a copy uses the folders written into it.
+        for way, place in {"symbolic link": os.symlink, "copy": shutil.copy}.items():
+            with self.subTest(way):
+                elsewhere = tempfile.mkdtemp(dir=self.tmp)
+                launcher = os.path.join(elsewhere, "figuretas")
+                place(self.launcher, launcher)
+                p = self.start(self.logs, executable=launcher, env=self.environment())
+                self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+                p.click("Button6")
+                self.assertEqual(p.wait_exit(), 0)
+
+    def test_a_launcher_that_cannot_prepare_the_folder_says_why_and_starts_nothing(self):
+        share = os.path.join(self.prefix, "share/figuretas/bases")
+        saved = os.path.join(self.tmp, "saved-bases")
+        shutil.copytree(share, saved)
+
+        def unwritable_drawings():
+            os.makedirs(self.user_file("bases"))
+            os.makedirs(self.user_file("Dibujos"))
+            self.lock(self.user_file("Dibujos"))
+
+        cases = {
+            "read-only home": (lambda: self.lock(self.home), self.user_file()),
+            "unwritable drawings folder": (unwritable_drawings, self.user_file("Dibujos")),
+            "missing installed data": (lambda: shutil.rmtree(share), share),
+        }
+        for case, (arrange, named_path) in cases.items():
+            with self.subTest(case):
+                self.reset_home()
+                if not os.path.exists(share):
+                    shutil.copytree(saved, share)
+                arrange()
+                p = self.launch_unprivileged()
+                self.assertEqual(p.wait_exit(), 1, p.stderr())
+                message = p.stderr()
+                self.assertTrue(message.startswith("figuretas: "), message)
+                self.assertIn(named_path, message)
+                self.assertEqual(message.count("\n"), 1, message)
+                self.assertEqual(self.x.windows(texts.MAIN_CAPTION_RE, visible=False), [])
+
+    def test_no_home_and_no_xdg_data_home_is_a_clear_message(self):
+        p = self.start(self.logs, executable=self.launcher, env=self.environment(HOME=None))
+        self.assertEqual(p.wait_exit(), 1, p.stderr())
+        self.assertRegex(p.stderr(), r"^figuretas: .*HOME.*\n$")
+
+    # Root writes anywhere, so when the tests run as root the launcher runs as the
+    # unprivileged user "nobody", who owns the home, and a locked folder belongs to root.
+
+    def launch_unprivileged(self):
+        if os.geteuid() != 0:
+            return self.start(self.logs, executable=self.launcher, env=self.environment())
+        return self.start(self.logs, executable="setpriv", env=self.environment(),
+                          args=["--reuid", str(NOBODY), "--regid", str(NOBODY), "--clear-groups", self.launcher])
+
+    def reset_home(self):
+        unlock_all(self.home)
+        shutil.rmtree(self.home)
+        os.mkdir(self.home)
+
+    def lock(self, path):
+        if os.geteuid() == 0:
+            for folder, _, _ in os.walk(self.home):
+                os.chown(folder, NOBODY, NOBODY)
+            os.chown(path, 0, 0)
+        os.chmod(path, 0o555)
+
+
+def unlock_all(root):
+    for folder, _, _ in os.walk(root):
+        os.chmod(folder, 0o755)
+
+
+if __name__ == "__main__":
+    main()
