@@ -15,6 +15,20 @@ constexpr int kDefaultEvents = 20000;
 // The code the driver ends the event loop with, which no handler of the program uses.
 constexpr int kRunFinished = 77;
 
+QtMessageHandler previousHandler = nullptr;
+
+// A few warnings would fill the log thousands of times: the test library's note that an event
+// lies outside the window (the soak means it to), and the offscreen platform's lack of raise()
+// and of grabs (a right click on a text box opens its menu, which grabs).
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && (message.contains(QLatin1String("occurs outside target window")) ||
+                                 message.contains(QLatin1String("does not support raise()")) ||
+                                 message.contains(QLatin1String("does not support grabbing"))))
+        return;
+    previousHandler(type, context, message);
+}
+
 std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback)
 {
     const char* text = std::getenv(name);
@@ -32,6 +46,11 @@ TEST_F(Soak, RandomEventsKeepTheWindowsConsistentAndLoseNoFile)
     const std::uint64_t seed = fromEnvironment("SOAK_SEED", kDefaultSeed);
     const int count = int(fromEnvironment("SOAK_EVENTS", kDefaultEvents));
     std::printf("soak: SOAK_SEED=%llu SOAK_EVENTS=%d\n", static_cast<unsigned long long>(seed), count);
+
+    previousHandler = qInstallMessageHandler(quietHandler);
+    struct Restore {
+        ~Restore() { qInstallMessageHandler(previousHandler); }
+    } restore;
 
     SoakRun run(journal, work->path(QStringLiteral(".")).toStdString(), seed);
     run.watchWindows();
