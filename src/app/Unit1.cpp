@@ -97,6 +97,9 @@ void TForm1::buildLayout()
     Shape3 = new Shape(this, "Shape3", {8, 48, 9, 209}, Kind::Rectangle, clBlack);
     Shape4 = new Shape(this, "Shape4", {8, 40, 217, 9}, Kind::Rectangle, clBlack);
     Shape5 = new Shape(this, "Shape5", {8, 248, 217, 9}, Kind::Rectangle, clBlack);
+    // A screen reader names every part it meets; the frame's parts are read as the frame.
+    for (Shape* bar : {Shape1, Shape2, Shape3, Shape4, Shape5})
+        bar->setAccessibleName(QStringLiteral("Marco del dibujo"));
     Label1 = new ClickLabel(this, "Label1", {10, 16, 213, 21}, "DIBUJA EL EJERCICIO");
     withFont(Label1, windowFont(19, true, Face::Serif));
 
@@ -110,6 +113,9 @@ void TForm1::buildLayout()
     Panel1 = new toolkit::Panel(this, "Panel1", {456, 272, 169, 105});
     Panel2 = new toolkit::Panel(this, "Panel2", {8, 272, 441, 177});
     Panel3 = new toolkit::Panel(this, "Panel3", {456, 384, 169, 65});
+    Panel1->setAccessibleName(QStringLiteral("Guardar y abrir"));
+    Panel2->setAccessibleName(QStringLiteral("Edición"));
+    Panel3->setAccessibleName(QStringLiteral("Ayuda y salida"));
 
     auto option = [this](const char* name, QRect g, const char* text) {
         auto* o = new toolkit::Option(this, name, g, text);
@@ -144,6 +150,9 @@ void TForm1::buildLayout()
     Panel4 = new toolkit::Panel(Panel2, "Panel4", {216, 8, 105, 161});
     Panel5 = new toolkit::Panel(Panel2, "Panel5", {8, 48, 201, 121});
     Panel6 = new toolkit::Panel(Panel2, "Panel6", {328, 8, 105, 161});
+    Panel4->setAccessibleName(QStringLiteral("Tipos de línea"));
+    Panel5->setAccessibleName(QStringLiteral("Colores de línea"));
+    Panel6->setAccessibleName(QStringLiteral("Suelos"));
 
     Label3 = new ClickLabel(Panel4, "Label3", {8, 8, 83, 13}, "Tipos de línea");
     withFont(Label3, windowFont(11, true));

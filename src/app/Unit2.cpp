@@ -36,6 +36,12 @@ TForm2::TForm2() : toolkit::Form("Form2", 632, 453)
     Shape4 = new Shape(this, "Shape4", {606, 16, 9, 345}, Shape::Kind::Rectangle, clBlack);
     Bevel1 = new toolkit::Bevel(this, "Bevel1", {8, 16, 433, 321});
     Bevel2 = new toolkit::Bevel(this, "Bevel2", {8, 360, 433, 89});
+    // A screen reader names every part it meets: the bars as the picture's frame, the two
+    // bevels by the headings they hold.
+    for (Shape* bar : {Shape1, Shape2, Shape3, Shape4})
+        bar->setAccessibleName(QStringLiteral("Marco del dibujo"));
+    Bevel1->setAccessibleName(QStringLiteral("Ayuda"));
+    Bevel2->setAccessibleName(QStringLiteral("Acerca de"));
 
     auto label = [this](const char* name, QRect g, const char* text, int pixels = 11) {
         auto* l = new ClickLabel(this, name, g, text);
