@@ -6,10 +6,12 @@
 #include "feedback/SdlSoundPlayer.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/QtTranslations.h"
 #include "toolkit/Theme.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -17,6 +19,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Before any box can be shown, the start-up error box included.
+    QTranslator qtSpanish;
+    fig::toolkit::installQtSpanish(qtSpanish);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
     fig::toolkit::installFontSubstitutes();
