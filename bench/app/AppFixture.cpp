@@ -1,0 +1,97 @@
+#include "AppFixture.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "toolkit/Application.h"
+#include "toolkit/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace fig::bench {
+
+class AppFixture::SilentDialogs final : public toolkit::Dialogs {
+public:
+    void showMessage(const QString&, const QString&) override {}
+    void showError(const QString&, const QString&) override {}
+};
+
+namespace {
+
+class SilentPlayer final : public SoundPlayer {
+public:
+    void play() override {}
+};
+
+QWindow* mainWindow()
+{
+    QWindow* handle = Form1->windowHandle();
+    if (!handle)
+        throw std::runtime_error("the main window has no window handle");
+    return handle;
+}
+
+} // namespace
+
+AppFixture::AppFixture() : previous_(QDir::currentPath()), dialogs_(std::make_unique<SilentDialogs>())
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary folder");
+    QDir root(dir_.path());
+    root.mkdir(QStringLiteral("bases"));
+    root.mkdir(QStringLiteral("Dibujos"));
+    QDir data(QStringLiteral(FIGURETAS_DATA_DIR));
+    for (const QString& name : data.entryList(QDir::Files))
+        QFile::copy(data.filePath(name), root.filePath(QStringLiteral("bases/") + name));
+    QDir::setCurrent(dir_.path());
+
+    toolkit::setDialogs(dialogs_.get());
+    Trazando = false;
+    toolkit::Application::resetFocusedForm();
+    Form1 = new TForm1([](const std::string&) -> std::unique_ptr<SoundPlayer> { return std::make_unique<SilentPlayer>(); });
+    Form2 = new TForm2();
+    Form1->move(0, 0);
+    Form2->move(0, 0);
+    toolkit::Application::showForm(Form1);
+    if (!QTest::qWaitForWindowExposed(Form1))
+        throw std::runtime_error("the main window was never exposed");
+    QApplication::setActiveWindow(Form1);
+    QApplication::processEvents();
+}
+
+AppFixture::~AppFixture()
+{
+    delete Form2;
+    delete Form1;
+    toolkit::setDialogs(nullptr);
+    QApplication::processEvents();
+    QDir::setCurrent(previous_);
+}
+
+void AppFixture::press(Qt::MouseButton button, QPoint windowPos)
+{
+    QTest::mousePress(mainWindow(), button, {}, windowPos);
+}
+
+void AppFixture::release(Qt::MouseButton button, QPoint windowPos)
+{
+    QTest::mouseRelease(mainWindow(), button, {}, windowPos);
+}
+
+void AppFixture::clickControl(const char* name)
+{
+    auto* w = Form1->findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w)
+        throw std::runtime_error(std::string("no control ") + name);
+    QTest::mouseClick(mainWindow(), Qt::LeftButton, {}, w->mapTo(Form1, w->rect().center()));
+}
+
+void AppFixture::setName(const QString& name) { Form1->Edit1->setText(name); }
+
+void AppFixture::clear() { clickControl("Button3"); }
+
+} // namespace fig::bench
