@@ -43,18 +43,18 @@ Surface decode(std::span<const std::uint8_t> file, std::vector<std::uint8_t>* ow
     if (!runLength)
         requireUncompressedRows(file, header);
 
-    // The header parser has bounded width * height by kMaxPixels.
-    std::vector<Color> pixels(std::size_t(header.width) * std::size_t(header.height));
+    // The header parser has bounded width * height by kMaxPixels; the decoders allocate that.
+    std::vector<Color> pixels;
     switch (header.compression) {
     case FormatOfOrigin::Compression::Rle8:
-        decodeRle8(file, header, palette, pixels.data());
+        decodeRle8(file, header, palette, pixels);
         break;
     case FormatOfOrigin::Compression::Rle4:
-        decodeRle4(file, header, palette, pixels.data());
+        decodeRle4(file, header, palette, pixels);
         break;
     case FormatOfOrigin::Compression::None:
     case FormatOfOrigin::Compression::BitFields:
-        decodeUncompressedRows(file, header, palette, pixels.data());
+        decodeUncompressedRows(file, header, palette, pixels);
         break;
     }
     if (runLength) {

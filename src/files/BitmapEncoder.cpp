@@ -219,24 +219,62 @@ void encodeRowMasked(const std::uint32_t* src, std::uint8_t* dst, int width, con
     }
 }
 
-void encodeRowPaletted(const std::uint32_t* src, std::uint8_t* dst, int width, int bits, NearestColor& nearest)
+// The usual 32-bit layout, blue, green, red and a zero byte, is the pixel in memory without
+// its top byte.
+void encodeRow32Bgrx(const std::uint32_t* src, std::uint8_t* dst, int width)
 {
-    // Drawings are long stretches of one colour: the previous pixel's answer is reused.
-    std::uint32_t previous = src[0] ^ 1;
-    std::uint8_t index = 0;
-    const int perByte = 8 / bits;
     for (int x = 0; x < width; ++x) {
-        if (src[x] != previous) {
-            previous = src[x];
-            index = nearest.indexOf(previous);
-        }
-        if (bits == 8) {
-            dst[x] = index;
-        } else {
-            const int shift = 8 - bits * (x % perByte + 1);
-            dst[x / perByte] |= std::uint8_t(index << shift);
-        }
+        const std::uint32_t v = src[x] & 0x00FFFFFFu;
+        std::memcpy(dst + 4 * x, &v, 4);
     }
+}
+
+bool isBgrx(const Layout& layout)
+{
+    return layout.bitsPerPixel == 32 && layout.redMask == 0x00FF0000 && layout.greenMask == 0x0000FF00 &&
+           layout.blueMask == 0x000000FF;
+}
+
+// Drawings are long stretches of one colour: the previous pixel's answer is reused, and only
+// a change of colour asks for the nearest entry.
+class PaletteIndexer {
+public:
+    explicit PaletteIndexer(const std::vector<Color>& table) : nearest_(table) {}
+
+    std::uint8_t operator()(std::uint32_t pixel)
+    {
+        if (pixel != previous_) {
+            previous_ = pixel;
+            index_ = nearest_.indexOf(pixel);
+        }
+        return index_;
+    }
+
+private:
+    NearestColor nearest_;
+    std::uint32_t previous_ = 0;  // never a pixel: pixels carry 0xFF in their top byte
+    std::uint8_t index_ = 0;
+};
+
+void encodeRow8(const std::uint32_t* src, std::uint8_t* dst, int width, PaletteIndexer& index)
+{
+    for (int x = 0; x < width; ++x)
+        dst[x] = index(src[x]);
+}
+
+void encodeRow4(const std::uint32_t* src, std::uint8_t* dst, int width, PaletteIndexer& index)
+{
+    int x = 0;
+    for (; x + 2 <= width; x += 2)
+        *dst++ = std::uint8_t((index(src[x]) << 4) | index(src[x + 1]));
+    if (x < width)
+        *dst = std::uint8_t(index(src[x]) << 4);
+}
+
+void encodeRow1(const std::uint32_t* src, std::uint8_t* dst, int width, PaletteIndexer& index)
+{
+    for (int x = 0; x < width; ++x)
+        dst[x / 8] |= std::uint8_t((index(src[x]) & 1) << (7 - x % 8));
 }
 
 } // namespace
@@ -260,7 +298,11 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface)
     if (fileSize > std::numeric_limits<std::uint32_t>::max())
         throw Failure(kTooLargeToSave);
 
-    std::vector<std::uint8_t> file(fileSize);  // zero: the row padding and unused nibbles
+    // The headers first, then the rows appended from the bottom, each cleared (its padding and
+    // unused bits are zero) and filled while it is in the cache: one pass over the file.
+    std::vector<std::uint8_t> file;
+    file.reserve(std::size_t(fileSize));
+    file.resize(std::size_t(dataOffset));
     ByteWriter w(file.data());
     writeFileHeader(w, std::uint32_t(fileSize), std::uint32_t(dataOffset));
     if (layout.header == Header::Core)
@@ -270,24 +312,36 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface)
     writeColorTable(w, layout);
 
     const int width = surface.width();
-    const int height = surface.height();
-    std::uint8_t* rows = file.data() + dataOffset;
-    auto rowOut = [&](int y) { return rows + std::size_t(height - 1 - y) * std::size_t(stride); };
+    const std::size_t rowBytes = std::size_t(stride);
+    auto appendRow = [&] {
+        file.resize(file.size() + rowBytes);
+        return file.data() + file.size() - rowBytes;
+    };
 
     if (layout.bitsPerPixel <= 8) {
-        NearestColor nearest(layout.table);
-        for (int y = 0; y < height; ++y)
-            encodeRowPaletted(surface.row(y), rowOut(y), width, layout.bitsPerPixel, nearest);
+        PaletteIndexer index(layout.table);
+        for (int y = surface.height() - 1; y >= 0; --y) {
+            std::uint8_t* dst = appendRow();
+            if (layout.bitsPerPixel == 8)
+                encodeRow8(surface.row(y), dst, width, index);
+            else if (layout.bitsPerPixel == 4)
+                encodeRow4(surface.row(y), dst, width, index);
+            else
+                encodeRow1(surface.row(y), dst, width, index);
+        }
     } else if (layout.bitsPerPixel == 24) {
-        for (int y = 0; y < height; ++y)
-            encodeRow24(surface.row(y), rowOut(y), width);
+        for (int y = surface.height() - 1; y >= 0; --y)
+            encodeRow24(surface.row(y), appendRow(), width);
+    } else if (isBgrx(layout)) {
+        for (int y = surface.height() - 1; y >= 0; --y)
+            encodeRow32Bgrx(surface.row(y), appendRow(), width);
     } else {
         const ChannelTables tables = channelTables(layout);
-        for (int y = 0; y < height; ++y) {
+        for (int y = surface.height() - 1; y >= 0; --y) {
             if (layout.bitsPerPixel == 16)
-                encodeRowMasked<2>(surface.row(y), rowOut(y), width, tables);
+                encodeRowMasked<2>(surface.row(y), appendRow(), width, tables);
             else
-                encodeRowMasked<4>(surface.row(y), rowOut(y), width, tables);
+                encodeRowMasked<4>(surface.row(y), appendRow(), width, tables);
         }
     }
     return file;

@@ -49,19 +49,19 @@ void decodeRow8(const std::uint8_t* src, Color* dst, int width, const PaletteLoo
 
 void decodeRow24(const std::uint8_t* src, Color* dst, int width)
 {
-    // Blue, green, red read as a little-endian word are 0x??RRGGBB already; the fourth byte
-    // read belongs to the next pixel and is masked off. The last pixel is read byte by byte
-    // because its fourth byte may lie past the end of the file.
+    // Four pixels are three little-endian words of blue, green, red bytes; taken apart with
+    // shifts they give 0xRRGGBB each. The last pixels, fewer than four, are read byte by byte.
     int x = 0;
-    for (; x + 1 < width; ++x) {
-        std::uint32_t v;
-        std::memcpy(&v, src + 3 * x, 4);
-        dst[x] = v & 0x00FFFFFFu;
+    for (; x + 4 <= width; x += 4, src += 12) {
+        std::uint32_t w[3];
+        std::memcpy(w, src, 12);
+        dst[x] = w[0] & 0xFFFFFF;
+        dst[x + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+        dst[x + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+        dst[x + 3] = w[2] >> 8;
     }
-    if (x < width) {
-        const std::uint8_t* p = src + 3 * x;
-        dst[x] = rgb(p[2], p[1], p[0]);
-    }
+    for (; x < width; ++x, src += 3)
+        dst[x] = rgb(src[2], src[1], src[0]);
 }
 
 // 32-bit pixels whose three channels are 8 bits wide each (the default blue, green, red, x
@@ -181,22 +181,26 @@ void requireUncompressedRows(std::span<const std::uint8_t> file, const BitmapHea
 }
 
 void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
-                            const PaletteLookup& palette, Color* out)
+                            const PaletteLookup& palette, std::vector<Color>& pixels)
 {
     requireUncompressedRows(file, header);
     const RowSizes sizes = rowSizesOf(header);
-    const std::uint64_t stride = sizes.stride;
-    const std::uint64_t lastRowBytes = sizes.lastRowBytes;
     const std::uint64_t height = std::uint64_t(header.height);
-
-    const RowDecoder decodeRow = rowDecoderFor(header, palette);
-    ByteCursor cursor(file, header.pixelDataOffset);
     const std::size_t width = std::size_t(header.width);
-    for (std::uint64_t fileRow = 0; fileRow < height; ++fileRow) {
+    const RowDecoder decodeRow = rowDecoderFor(header, palette);
+
+    // Rows are appended from the top, each decoded while it is still in the cache from being
+    // added; the pixels are written once, with no clearing pass before.
+    pixels.clear();
+    pixels.reserve(width * std::size_t(height));
+    for (std::uint64_t y = 0; y < height; ++y) {
+        const std::uint64_t fileRow = header.topDown ? y : height - 1 - y;
         const bool last = fileRow + 1 == height;
-        const std::uint8_t* src = cursor.take(std::size_t(last ? lastRowBytes : stride));
-        const std::uint64_t y = header.topDown ? fileRow : height - 1 - fileRow;
-        decodeRow(src, out + std::size_t(y) * width);
+        ByteCursor cursor(file, std::size_t(header.pixelDataOffset + fileRow * sizes.stride));
+        const std::uint8_t* src = cursor.take(std::size_t(last ? sizes.lastRowBytes : sizes.stride));
+        const std::size_t start = pixels.size();
+        pixels.resize(start + width);
+        decodeRow(src, pixels.data() + start);
     }
 }
 

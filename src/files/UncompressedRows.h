@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace fig {
 
 // Decodes the uncompressed pixel rows of a file (1, 4, 8, 16, 24 or 32 bits per pixel, bit
-// fields included) into `out`, which holds width * height colours row by row from the top.
+// fields included) into `pixels`: width * height colours row by row from the top.
 // Throws Failure(kShorterThanHeaders) when any row is missing or cut short; only the padding
 // after the very last row may be missing, since it carries no pixels.
 // Throws Failure(kShorterThanHeaders) unless all the rows are in the file; called before the
@@ -18,6 +19,6 @@ namespace fig {
 void requireUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header);
 
 void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
-                            const PaletteLookup& palette, Color* out);
+                            const PaletteLookup& palette, std::vector<Color>& pixels);
 
 } // namespace fig

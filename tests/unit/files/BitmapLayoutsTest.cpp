@@ -183,6 +183,11 @@ const std::vector<LayoutCase>& runLengthCases()
         {"RLE4, an absolute run of 3 takes two bytes and no padding",
          runLength(4, {K, R, G, B}, 5, 1, {0, 3, 0x12, 0x30, 2, 0x33, 0, 1}), {5, 1, {R, G, B, B, B}}},
         {"RLE4, a delta", runLength(4, {W, R}, 3, 2, {0, 2, 1, 1, 2, 0x11, 0, 1}), {3, 2, {W, R, R, W, W, W}}},
+        // Short runs are written as a block of 16 pixels; what follows must write over the rest.
+        {"RLE8, a short run then an end of line on a wide row",
+         runLength(8, {W, R, G}, 20, 2, {2, 1, 0, 0, 1, 2, 0, 2, 3, 0, 1, 1, 0, 1}),
+         {20, 2, {G, W, W, W, R, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W,
+                  R, R, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W}}},
     };
     return cases;
 }
@@ -208,6 +213,26 @@ TEST(BitmapLayouts, UncompressedRowsShowTheirReferencePixels)
 TEST(BitmapLayouts, RunLengthRowsShowTheirReferencePixels)
 {
     expectCasesDecode(runLengthCases());
+}
+
+// Run-length pictures are decoded from the top with an index of where each row starts, up to
+// 131 072 rows; taller ones are decoded in the file's order. Both must show the same picture:
+// here ends of line, a delta within a row, short runs on a row of 20 and a run past the end.
+TEST(BitmapLayouts, TallRunLengthPicturesShowTheSamePixels)
+{
+    for (int height : {131072, 131073}) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        std::vector<std::uint8_t> data = {20, 1, 0, 0, 0, 2, 1, 0, 1, 2, 0, 0};
+        for (int row = 2; row < height - 1; ++row)
+            data.insert(data.end(), {0, 0});
+        data.insert(data.end(), {25, 3, 0, 1});
+        Picture want{20, height, std::vector<Color>(std::size_t(20) * std::size_t(height), W)};
+        std::fill_n(want.pixels.begin(), 20, B);                                       // the top row
+        want.pixels[std::size_t(height - 2) * 20 + 1] = G;                             // file row 1
+        std::fill_n(want.pixels.begin() + std::ptrdiff_t(height - 1) * 20, 20, R);     // the bottom row
+        const Picture got = pictureOf(decodeBitmap(runLength(8, {W, R, G, B}, 20, height, data).bytes()));
+        EXPECT_EQ(firstDifference(got, want), "");
+    }
 }
 
 TEST(BitmapLayouts, AWrongReferenceIsNoticed)
