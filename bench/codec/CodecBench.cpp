@@ -1,9 +1,11 @@
 // Decoding and encoding bitmap files with our codec, stb_image and Qt's QImage, side by side
-// in one run, followed by a table of the ratios. Run by `make bench` (not by the tests):
-//   build/release/bench/codec/bench_codec
+// in one run, followed by a table of the ratios and one of the peak memory of opening a large
+// file. Run by `make bench` (not by the tests), or alone:
+//   build/bench/bench/codec/bench_codec
 // Qt is compared only in builds with Qt (not FIGURETAS_CORE_ONLY).
 
 #include "BenchPictures.h"
+#include "PeakMemory.h"
 #include "files/Bitmap.h"
 
 #include <benchmark/benchmark.h>
@@ -198,6 +200,9 @@ void printRatios(const RatioReporter& r)
 int main(int argc, char** argv)
 {
     using namespace fig::bench;
+    int exitCode = 0;
+    if (openAndMeasureIfAsked(argc, argv, exitCode))
+        return exitCode;
     for (Form form : allForms()) {
         for (int side : kSides) {
             const auto unit = side > 1000 ? benchmark::kMillisecond : benchmark::kMicrosecond;
@@ -223,5 +228,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
     benchmark::Shutdown();
-    return 0;
+    return printPeakMemoryTable(argv[0]) ? 0 : 1;
 }
