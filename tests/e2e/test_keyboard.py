@@ -29,7 +29,9 @@ class KeyboardFocus(RealWindowTest):
 
     def test_the_focus_is_visible_moves_with_tab_and_return_clicks(self):
         p = self.start_shown()
-        # Nothing is clicked before the checks: a click would move the focus.
+        # The focus frame is drawn once the window holds the keyboard focus. Nothing is
+        # clicked before the checks: a click would move the focus.
+        self.assertTrue(wait_for(lambda: self.x.focused_window() == p.window), "the window never got the focus")
         guardar_focused = self.settled_look(p, "Button1")
         abrir_plain = self.settled_look(p, "Button2")
 

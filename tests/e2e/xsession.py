@@ -165,6 +165,11 @@ class XServer:
     def name_of(self, window):
         return self.run("xdotool", "getwindowname", str(window)).decode("utf-8").rstrip("\n")
 
+    def focused_window(self):
+        """The id of the window that holds the keyboard focus."""
+        focus = self._xlib.get_input_focus().focus
+        return focus if isinstance(focus, int) else focus.id
+
     def close_window(self, window):
         """Presses the window's close box: the WM_DELETE_WINDOW message a window manager sends."""
         from Xlib.protocol import event
