@@ -4,7 +4,7 @@
 # input in build/fuzz/crashes/.
 
 FUZZBUILD := build/fuzz
-FUZZER := $(FUZZBUILD)/tests/fuzz/bitmap_fuzzer
+FUZZER := $(FUZZBUILD)/bitmap_fuzzer
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS ?= 2
 # 2048 MiB: one picture may take 1 GiB (2^28 pixels of 4 bytes), which the reader allows, plus
@@ -16,8 +16,8 @@ FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10 -max_len=65536 -detect_leaks=1 \
 
 .PHONY: fuzz fuzz-build
 fuzz-build: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DFIGURETAS_CORE_ONLY=ON -DFIGURETAS_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DFIGURETAS_FUZZ=ON
 	cmake --build $(FUZZBUILD) --target bitmap_fuzzer
 
 fuzz: fuzz-build
