@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,7 @@ Precision precisionOf(const Surface& decoded)
     const FormatOfOrigin& o = *decoded.origin();
     if (o.bitsPerPixel != 16)
         return {};
-    auto bits = [](std::uint32_t m) { return int(std::__popcount(m)); };
+    auto bits = [](std::uint32_t m) { return std::popcount(m); };
     if (o.compression == FormatOfOrigin::Compression::BitFields)
         return {bits(o.redMask), bits(o.greenMask), bits(o.blueMask)};
     return {5, 5, 5};
@@ -298,8 +299,9 @@ TEST_F(ForeignTools, TheyReadWhatWeWrite)
         const Surface reread = decodeBitmap(readBytes(folder + "/" + name + ".bmp"));
         // On a paletted drawing the painted colours became the nearest table entries (the
         // round-trip tests check which); every other form holds what was drawn.
-        if (reread.origin()->bitsPerPixel > 8)
+        if (reread.origin()->bitsPerPixel > 8) {
             EXPECT_EQ(difference(pictureOf(reread), pictureOf(surface), precisionOf(reread)), "") << "read by us";
+        }
         for (const char* tool : {"pil", "im"}) {
             const std::optional<Picture> theirs = readPpm(folder + "/" + name + "." + tool + ".ppm");
             ASSERT_TRUE(theirs.has_value()) << tool << " refused our file";
