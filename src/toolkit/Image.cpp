@@ -8,24 +8,34 @@
 namespace fig::toolkit {
 
 Image::Image(QWidget* parent, const char* name, QRect geometry, const QString& resource, bool stretched)
-    : QWidget(parent), picture_(resource), stretched_(stretched)
+    : QWidget(parent), resource_(resource), stretched_(stretched)
 {
     setObjectName(QString::fromLatin1(name));
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
 }
 
+const QImage& Image::picture() const
+{
+    if (!decoded_) {
+        decoded_ = true;
+        picture_ = QImage(resource_);
+    }
+    return picture_;
+}
+
 void Image::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    const QImage& shown = picture();
+    if (shown.isNull())
         return;
     QPainter p(this);
     // Stretched swatches keep their hard pixel edges, as a stored picture would show them.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (stretched_)
-        p.drawImage(rect(), picture_);
+        p.drawImage(rect(), shown);
     else
-        p.drawImage(QPoint(0, 0), picture_);
+        p.drawImage(QPoint(0, 0), shown);
 }
 
 void Image::mousePressEvent(QMouseEvent* event)

@@ -16,7 +16,9 @@ public:
     Image(QWidget* parent, const char* name, QRect geometry, const QString& resource, bool stretched);
 
     std::function<void()> onClick;
-    const QImage& picture() const { return picture_; }
+    // The picture is decoded when it is first needed, at the latest by the control's first
+    // paint: a picture on a window that is not shown yet costs nothing at start-up.
+    const QImage& picture() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -24,7 +26,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QImage picture_;
+    QString resource_;
+    mutable QImage picture_;
+    mutable bool decoded_ = false;
     bool stretched_;
     bool pressed_ = false;
 };
