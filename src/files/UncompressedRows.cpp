@@ -152,10 +152,6 @@ RowDecoder rowDecoderFor(const BitmapHeader& header, const PaletteLookup& palett
     return [width, masks](const std::uint8_t* s, Color* d) { decodeRowMasked<4>(s, d, width, *masks); };
 }
 
-} // namespace
-
-namespace {
-
 struct RowSizes {
     std::uint64_t stride;        // bytes from one row to the next: whole 32-bit words
     std::uint64_t lastRowBytes;  // bytes the last row needs without its padding
