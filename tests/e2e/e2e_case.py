@@ -27,7 +27,7 @@ class RealWindowTest(unittest.TestCase):
         return program
 
     def start_shown(self, folder=None, **options):
-        """Starts the program and waits for its main window and first status text."""
+        """Starts the program and waits until its main window is on the screen."""
         program = self.start(folder, **options)
         self.assertIsNotNone(program.wait_main_window(), "the main window never appeared:\n" + program.stderr())
         return program
@@ -37,5 +37,5 @@ class RealWindowTest(unittest.TestCase):
 
 
 def main():
-    # Failures print the folder's logs where CTest shows them.
+    # One line per test and subtest, so that CTest's output names what failed.
     unittest.main(verbosity=2)
