@@ -121,7 +121,7 @@ class StartUp(unittest.TestCase):
                 self.setUp()
                 damage(os.path.join(self.folder, path))
                 self.start()
-                box = xdisplay.wait_for(lambda: self.display.windows(BOX_CAPTION) or self.program.poll() is not None)
+                box = xdisplay.wait_for(lambda: self.display.shown(BOX_CAPTION) or self.program.poll() is not None)
                 self.assertIsInstance(box, list, "no error box; the program ended with %s and wrote:\n%s"
                                       % (self.program.poll(), self.stderr()))
                 # The message reaches standard error before the box is shown, and names the file.
@@ -137,11 +137,10 @@ class StartUp(unittest.TestCase):
     def test_without_the_drawings_folder_the_program_starts(self):
         os.rmdir(os.path.join(self.folder, "Dibujos"))
         self.start()
-        window = xdisplay.wait_for(lambda: self.display.windows(MAIN_CAPTION) or self.program.poll() is not None)
+        window = xdisplay.wait_for(lambda: self.display.shown(MAIN_CAPTION) or self.program.poll() is not None)
         self.assertIsInstance(window, list, "no main window; the program ended with %s and wrote:\n%s"
                               % (self.program.poll(), self.stderr()))
         self.assertEqual(self.display.windows(BOX_CAPTION), [], "a box was shown at start")
-        self.assertEqual(window[0].get_attributes().map_state, xdisplay.Xlib.X.IsViewable)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "Dibujos")))
 
         self.display.close_box(window[0])

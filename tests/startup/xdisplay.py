@@ -111,6 +111,17 @@ class Display:
             stack.extend(children)
         return found
 
+    def shown(self, pattern):
+        """The windows whose name matches and that are on the screen, not just created."""
+        viewable = []
+        for w in self.windows(pattern):
+            try:
+                if w.get_attributes().map_state == Xlib.X.IsViewable:
+                    viewable.append(w)
+            except Exception:
+                pass  # the window went away while we looked
+        return viewable
+
     def press(self, window, keysym_name):
         """A key pressed and released through the X test extension, on a focused window."""
         subprocess.run(["xdotool", "windowfocus", "--sync", str(window.id)], env={**os.environ, **self.env()},
