@@ -1,13 +1,13 @@
 # A second build of the whole program and its tests with AddressSanitizer and UBSan, in its own
 # folder, whose whole test suite runs after the ordinary one. A leak fails the test that leaks;
 # the only leaks forgiven are those inside the libraries under us, each listed with its reason
-# in tests/soak/lsan.supp. The soak runs fewer events here, as every event is slower.
+# in tests/soak/lsan.supp. The soak runs its full count here too (about half a minute); set
+# SOAK_EVENTS to change it.
 ASANBUILD := build/asan
 SANITIZER_ENV := QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
     ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/soak/lsan.supp:print_suppressions=0 \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    SOAK_EVENTS=5000
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: test-sanitize
 test-extra:: test-sanitize
