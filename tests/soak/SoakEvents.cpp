@@ -173,7 +173,17 @@ std::string SoakEvent::describe() const
     case Kind::DoubleClick: s << "double-click " << buttonName() << " at " << point(at); break;
     case Kind::Stroke: s << "stroke from " << point(at) << " to " << point(to); break;
     case Kind::ClickControl: s << "click on control " << text.toStdString(); break;
-    case Kind::Key: s << "key " << int(key) << " \"" << text.toStdString() << "\""; break;
+    case Kind::Key: {
+        const char* name = key == Qt::Key_Space    ? "Space"
+                           : key == Qt::Key_Return ? "Return"
+                           : key == Qt::Key_Enter  ? "Enter"
+                           : key == Qt::Key_Tab    ? "Tab"
+                           : key == Qt::Key_Backtab ? "Backtab"
+                           : key == Qt::Key_Escape ? "Escape"
+                                                   : nullptr;
+        s << "key " << (name ? name : "\"" + text.toStdString() + "\"");
+        break;
+    }
     case Kind::SetName: s << "name \"" << text.toStdString() << "\""; break;
     case Kind::CloseBox: s << "close box"; break;
     }
