@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "feedback/SdlLibrary.h"
 #include "feedback/SdlSoundPlayer.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
