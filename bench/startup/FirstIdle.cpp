@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "feedback/SdlLibrary.h"
 #include "feedback/SdlSoundPlayer.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
@@ -48,6 +49,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    fig::preloadSdlLibrary();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
     fig::toolkit::installFontSubstitutes();
