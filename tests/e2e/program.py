@@ -126,8 +126,9 @@ class Program:
         self.x.click(*self.on_drawing(x, y, scale, nudge), button=3)
 
     def set_name(self, name):
-        """Selects the whole name box with a triple click and types the new name over it."""
-        self.click("Edit1", repeat=3)
+        """Clicks into the name box, selects all its text and types the new name over it."""
+        self.click("Edit1")
+        self.x.key("ctrl+a")
         self.x.type(name)
 
     def read_status(self, scale=1):

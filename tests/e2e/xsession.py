@@ -89,6 +89,24 @@ class XServer:
         finally:
             os.close(read_end)
         self._xlib = Xlib.display.Display(self.display)
+        self._add_spanish_letters()
+
+    def _add_spanish_letters(self):
+        """Gives the keyboard keys of their own for the Spanish letters, as a Spanish
+        keyboard has. Without them xdotool types such a letter by rebinding a spare key just
+        for that key press, which the program may read with the old binding and lose."""
+        d = self._xlib
+        first = d.display.info.min_keycode
+        mapping = d.get_keyboard_mapping(first, d.display.info.max_keycode - first + 1)
+        # Keycode 8 is left alone: some clients treat the lowest keycode specially.
+        free = [first + i for i, keysyms in enumerate(mapping) if not any(keysyms) and first + i > 8]
+        letters = "ñáéíóúü"
+        if len(free) < len(letters) + 4:
+            return
+        # Latin-1 letters have keysyms equal to their code points; column 1 is with Shift.
+        for keycode, letter in zip(free, letters):
+            d.change_keyboard_mapping(keycode, [(ord(letter), ord(letter.upper()))])
+        d.sync()
 
     def _read_display_number(self, fd):
         text = b""
