@@ -20,6 +20,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The sound libraries load on a helper thread while the windows are built; the sounds
+    // are checked with them once the main window has its controls.
+    fig::preloadSdlLibrary();
     // Before any box can be shown, the start-up error box included.
     QTranslator qtSpanish;
     fig::toolkit::installQtSpanish(qtSpanish);
