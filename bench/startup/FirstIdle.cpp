@@ -10,12 +10,14 @@
 #include "feedback/SdlSoundPlayer.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/QtTranslations.h"
 #include "toolkit/Theme.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     fig::preloadSdlLibrary();
+    QTranslator qtSpanish;
+    fig::toolkit::installQtSpanish(qtSpanish);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
     fig::toolkit::installFontSubstitutes();
