@@ -30,6 +30,10 @@ def base_environment(xserver, runtime_dir, **extra):
         "SDL_AUDIODRIVER": "dummy",
     }
     env.update(xserver.env())
+    # A build with sanitizers reads its options, leak suppressions included, from these.
+    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
     for name, value in extra.items():
         if value is None:
             env.pop(name, None)
