@@ -3,7 +3,6 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "feedback/SdlLibrary.h"
 #include "feedback/SdlSoundPlayer.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
@@ -20,9 +19,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The sound libraries load on a helper thread while the windows are built; the sounds
-    // are checked with them once the main window has its controls.
-    fig::preloadSdlLibrary();
     // Before any box can be shown, the start-up error box included.
     QTranslator qtSpanish;
     fig::toolkit::installQtSpanish(qtSpanish);

@@ -1,6 +1,7 @@
 #include "AudioDevice.h"
 
-#include "SdlLibrary.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,12 +21,12 @@ constexpr int kMixerBufferFrames = 1024;
 
 bool openSdlMixer()
 {
-    if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    if (sdl().Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kMixerBufferFrames) != 0) {
-        const std::string reason = sdl().SDL_GetError();
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        sdl().SDL_SetError("%s", reason.c_str());
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kMixerBufferFrames) != 0) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetError("%s", reason.c_str());
         return false;
     }
     return true;
@@ -45,13 +46,13 @@ void AudioDevice::startOpening()
 
     // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that the
     // Qt event loop never reads, so Ctrl+C would no longer end the program.
-    sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "FIGURETAS");
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "FIGURETAS");
     // SDL's hints are a list without a lock. Starting SDL's core and its event queue (which
     // audio needs anyway) here, before the thread exists, leaves the background open only
     // reading that list while this thread goes on reading it to decode the next sounds.
     // It takes well under a millisecond and touches no driver.
-    eventsStarted_ = sdl().SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    eventsStarted_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     std::atexit([] { instance().closeForExit(); });
 
     try {
@@ -72,13 +73,13 @@ void AudioDevice::openInBackground(const Opener& opener)
     try {
         opened = opener();
         if (!opened)
-            reason = sdl().SDL_GetError();
+            reason = SDL_GetError();
     } catch (const std::exception& error) {
         reason = error.what();
     }
     // SDL keeps this thread's error message in thread-local storage that only SDL's own
     // threads release on their own; without this the message would leak with the thread.
-    sdl().SDL_TLSCleanup();
+    SDL_TLSCleanup();
 
     std::lock_guard lock(mutex_);
     // Exit began while the driver was opening: the process is ending, so the device is left
@@ -98,12 +99,12 @@ void AudioDevice::openInBackground(const Opener& opener)
 void AudioDevice::growMixerChannels()
 {
     const int wanted = static_cast<int>(channelsInUse_.size());
-    int allocated = sdl().Mix_AllocateChannels(-1);
+    int allocated = Mix_AllocateChannels(-1);
     if (wanted > allocated)
-        allocated = sdl().Mix_AllocateChannels(wanted);
+        allocated = Mix_AllocateChannels(wanted);
     // No one here asks for "any free channel", but reserving them all keeps such a request,
     // should one ever be added, from cutting off a player's sound.
-    sdl().Mix_ReserveChannels(allocated);
+    Mix_ReserveChannels(allocated);
 }
 
 int AudioDevice::acquireChannel()
@@ -127,7 +128,7 @@ void AudioDevice::releaseChannel(int channel, Mix_Chunk* chunk)
     // channel still playing it, so the mixer never reads freed samples; once the mixer is
     // closed at exit it simply frees the memory.
     if (chunk)
-        sdl().Mix_FreeChunk(chunk);
+        Mix_FreeChunk(chunk);
     if (channel >= 0 && channel < static_cast<int>(channelsInUse_.size()))
         channelsInUse_[static_cast<std::size_t>(channel)] = false;
 }
@@ -169,13 +170,13 @@ void AudioDevice::closeForExit()
         return;
     }
     if (state_ == AudioDeviceState::Ready) {
-        sdl().Mix_HaltChannel(-1);
-        sdl().Mix_CloseAudio();
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state_ = AudioDeviceState::Closed;
     }
     if (eventsStarted_)
-        sdl().SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
     eventsStarted_ = false;
     settled_.notify_all();
 }

@@ -2,7 +2,8 @@
 
 #include "AudioDevice.h"
 
-#include "SdlLibrary.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <utility>
 
@@ -36,7 +37,7 @@ void SdlSound::play()
             return;
         // A refusal (a sound too short to hold one frame, say) leaves the player silent,
         // which is all the user would notice anyway.
-        sdl().Mix_PlayChannel(channel_, chunk_, 0);
+        Mix_PlayChannel(channel_, chunk_, 0);
     });
 }
 
@@ -49,7 +50,7 @@ bool SdlSound::isPlaying() const
 
 bool SdlSound::playingLocked() const
 {
-    return chunk_ && sdl().Mix_Playing(channel_) != 0 && sdl().Mix_GetChunk(channel_) == chunk_;
+    return chunk_ && Mix_Playing(channel_) != 0 && Mix_GetChunk(channel_) == chunk_;
 }
 
 void SdlSound::convertLocked()
@@ -57,8 +58,8 @@ void SdlSound::convertLocked()
     // The conversion to the device's format waits for the first request after the device
     // opened, because the format is unknown before; it takes well under a millisecond for
     // the short sounds of the program.
-    SDL_RWops* source = sdl().SDL_RWFromConstMem(file_.bytes.data(), static_cast<int>(file_.bytes.size()));
-    chunk_ = source ? sdl().Mix_LoadWAV_RW(source, 1) : nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(file_.bytes.data(), static_cast<int>(file_.bytes.size()));
+    chunk_ = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
     unplayable_ = chunk_ == nullptr;
     file_.bytes.clear();
     file_.bytes.shrink_to_fit();

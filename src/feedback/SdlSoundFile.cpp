@@ -2,7 +2,7 @@
 
 #include "files/Failure.h"
 
-#include "SdlLibrary.h"
+#include <SDL.h>
 
 #include <cerrno>
 #include <climits>
@@ -56,16 +56,16 @@ void decodeOnce(const std::string& path, const std::vector<unsigned char>& bytes
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         fail(path, "el archivo es demasiado grande");
 
-    SDL_RWops* source = sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source)
-        fail(path, sdl().SDL_GetError());
+        fail(path, SDL_GetError());
 
     SDL_AudioSpec spec;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!sdl().SDL_LoadWAV_RW(source, 1, &spec, &samples, &length))
-        fail(path, sdl().SDL_GetError());
-    sdl().SDL_FreeWAV(samples);
+    if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length))
+        fail(path, SDL_GetError());
+    SDL_FreeWAV(samples);
 }
 
 } // namespace
