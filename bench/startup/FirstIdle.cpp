@@ -6,7 +6,6 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "feedback/SdlLibrary.h"
 #include "feedback/SdlSoundPlayer.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
@@ -51,7 +50,6 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    fig::preloadSdlLibrary();
     QTranslator qtSpanish;
     fig::toolkit::installQtSpanish(qtSpanish);
     QApplication::setQuitOnLastWindowClosed(false);
