@@ -180,6 +180,8 @@ void printRatios(const RatioReporter& r)
     for (Form form : allForms()) {
         for (int side : kSides) {
             const double ours = r.ms(key("decode", "ours", form, side));
+            if (ours < 0)
+                continue;  // left out by --benchmark_filter
             std::printf("%-13s %4d | %8.3f", nameOf(form), side, ours);
             cell(ours, r.ms(key("decode", "stb", form, side)));
             cell(ours, r.ms(key("decode", "qimage", form, side)));

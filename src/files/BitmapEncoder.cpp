@@ -179,13 +179,23 @@ void writeColorTable(ByteWriter& w, const Layout& layout)
     }
 }
 
+// Four pixels at a time become three little-endian words of blue, green, red bytes.
 void encodeRow24(const std::uint32_t* src, std::uint8_t* dst, int width)
 {
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4, dst += 12) {
+        const std::uint32_t p0 = src[x] & 0xFFFFFF, p1 = src[x + 1] & 0xFFFFFF;
+        const std::uint32_t p2 = src[x + 2] & 0xFFFFFF, p3 = src[x + 3] & 0xFFFFFF;
+        const std::uint32_t w0 = p0 | (p1 << 24), w1 = (p1 >> 8) | (p2 << 16), w2 = (p2 >> 16) | (p3 << 8);
+        std::memcpy(dst, &w0, 4);
+        std::memcpy(dst + 4, &w1, 4);
+        std::memcpy(dst + 8, &w2, 4);
+    }
+    for (; x < width; ++x, dst += 3) {
         const std::uint32_t p = src[x];
-        dst[3 * x] = std::uint8_t(p);
-        dst[3 * x + 1] = std::uint8_t(p >> 8);
-        dst[3 * x + 2] = std::uint8_t(p >> 16);
+        dst[0] = std::uint8_t(p);
+        dst[1] = std::uint8_t(p >> 8);
+        dst[2] = std::uint8_t(p >> 16);
     }
 }
 
