@@ -6,6 +6,9 @@
 BENCHBUILD := build/bench
 BENCH_RUNS ?= 15
 BENCH_REPS ?= 9
+# The X server and the timed programs share two CPUs, like a two-core school computer;
+# "all" lets them use every CPU, or name the CPUs as taskset does ("2,3").
+BENCH_CPUS ?= auto
 # Tools the benchmarks run; the libraries they build with come from scripts/install-deps.
 BENCH_PACKAGES := xvfb valgrind libxcb1-dev libbenchmark-dev
 # Peer programs to compare with. Either may fail to install (or take too long); it is then
@@ -35,4 +38,4 @@ bench-deps: deps
 	done
 
 bench: bench-deps
-	/usr/bin/python3 bench/run-bench --build $(BENCHBUILD) --runs $(BENCH_RUNS) --reps $(BENCH_REPS)
+	/usr/bin/python3 bench/run-bench --build $(BENCHBUILD) --runs $(BENCH_RUNS) --reps $(BENCH_REPS) --cpus $(BENCH_CPUS)
