@@ -28,17 +28,14 @@ void ClickLabel::setBold(bool bold)
 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
-    pressed_ = event->button() == Qt::LeftButton;
+    click_.press(event);
     event->accept();
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton)
-        pressed_ = false;
     event->accept();
-    if (click && onClick)
+    if (click_.release(event, rect()) && onClick)
         Application::dispatch(onClick);
 }
 

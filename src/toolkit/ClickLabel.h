@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "LeftClick.h"
+
 #include <functional>
 
 namespace fig::toolkit {
@@ -23,7 +25,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool pressed_ = false;
+    LeftClick click_;
 };
 
 } // namespace fig::toolkit

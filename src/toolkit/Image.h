@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "LeftClick.h"
+
 #include <functional>
 
 namespace fig::toolkit {
@@ -30,7 +32,7 @@ private:
     mutable QImage picture_;
     mutable bool decoded_ = false;
     bool stretched_;
-    bool pressed_ = false;
+    LeftClick click_;
 };
 
 } // namespace fig::toolkit

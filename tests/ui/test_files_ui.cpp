@@ -305,7 +305,7 @@ TEST_F(Files, AbrirOfAZeroByteFileGivesAnEmptyDrawing)
 TEST_F(Files, AReadOnlyBasesFolderMakesEveryLeftClickFailAndPaintNothing)
 {
     if (runningAsRoot())
-        GTEST_SKIP() << "root writes into read-only folders; the fault tests cover this with a full file system";
+        GTEST_SKIP() << "root writes into read-only folders; the fault tests run this case as an unprivileged user";
     ASSERT_EQ(chmod(work->path("bases").toLocal8Bit().constData(), 0555), 0);
     journal.clear();
     stroke(10, 10, 60, 10);
