@@ -374,7 +374,11 @@ void TForm1::Image1MouseDown(MouseButton button, int x, int y)
     }
 }
 
-void TForm1::Image1Click() { saveDrawing(Image1->canvas(), paths::kUndoSnapshot); }
+void TForm1::Image1Click()
+{
+    // Taken at every stroke, so it is not flushed to the disk the way a saved drawing is.
+    saveDrawing(Image1->canvas(), paths::kUndoSnapshot, Durability::Scratch);
+}
 
 void TForm1::Image1MouseUp(MouseButton, int x, int y)
 {

@@ -20,7 +20,7 @@ Surface loadDrawing(const std::string& path)
     }
 }
 
-void saveDrawing(const Surface& surface, const std::string& path)
+void saveDrawing(const Surface& surface, const std::string& path, Durability durability)
 {
     refuseNulInPath(path);
     std::vector<std::uint8_t> bytes;
@@ -29,7 +29,7 @@ void saveDrawing(const Surface& surface, const std::string& path)
     } catch (const Failure& failure) {
         throw Failure(aboutFile(path, failure.what()));
     }
-    replaceFile(path, bytes);
+    replaceFile(path, bytes, durability);
 }
 
 } // namespace fig

@@ -84,8 +84,9 @@ void syncFolder(const std::string& folder)
 
 } // namespace
 
-void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability)
 {
+    const bool durable = durability == Durability::Durable;
     refuseNulInPath(path);
     const std::string folder = folderOf(path);
 
@@ -122,7 +123,7 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
         abandon(errno);
     if (!writeAll(fd, bytes))
         abandon(errno);
-    if (!syncFile(fd))
+    if (durable && !syncFile(fd))
         abandon(errno);
     const int closed = ::close(fd);
     fd = -1;
@@ -130,7 +131,8 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
         abandon(errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         abandon(errno);
-    syncFolder(folder);
+    if (durable)
+        syncFolder(folder);
 }
 
 } // namespace fig

@@ -31,10 +31,10 @@ Surface drawing(int width, int height, Color brush)
 }
 
 // The failure's message, or "saved" when saving succeeded.
-std::string saveOutcome(const Surface& s, const std::string& path)
+std::string saveOutcome(const Surface& s, const std::string& path, Durability durability = Durability::Durable)
 {
     try {
-        saveDrawing(s, path);
+        saveDrawing(s, path, durability);
         return "saved";
     } catch (const Failure& f) {
         return f.what();
@@ -62,12 +62,17 @@ protected:
     }
 };
 
+// The undo snapshot is saved without waiting for the disk, through the same replacement.
+const Durability kBothDurabilities[] = {Durability::Durable, Durability::Scratch};
+
 TEST_F(SaveDrawing, WritesTheEncodedBytesAndReplacesAnOldFile)
 {
-    const std::string path = oldFile();
-    saveDrawing(newDrawing, path);
-    EXPECT_EQ(readBytes(path), encodeBitmap(newDrawing));
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+    for (const Durability durability : kBothDurabilities) {
+        const std::string path = oldFile();
+        saveDrawing(newDrawing, path, durability);
+        EXPECT_EQ(readBytes(path), encodeBitmap(newDrawing));
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+    }
 }
 
 TEST_F(SaveDrawing, AnEmptyDrawingWritesZeroBytes)
@@ -139,18 +144,20 @@ TEST_F(SaveDrawing, ATargetThatIsAFolderIsRefused)
 // in a child process that ignores the signal the limit would otherwise send.
 TEST_F(SaveDrawing, AFullDiskLeavesTheOldFileAndNoTemporary)
 {
-    const std::string path = oldFile();
-    ASSERT_GT(encodeBitmap(newDrawing).size(), 1000u);
-    const std::string outcome = runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("no limit");
-        return saveOutcome(newDrawing, path);
-    });
-    EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EFBIG));
-    EXPECT_EQ(readBytes(path), oldBytes);
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+    for (const Durability durability : kBothDurabilities) {
+        const std::string path = oldFile();
+        ASSERT_GT(encodeBitmap(newDrawing).size(), 1000u);
+        const std::string outcome = runInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("no limit");
+            return saveOutcome(newDrawing, path, durability);
+        });
+        EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EFBIG));
+        EXPECT_EQ(readBytes(path), oldBytes);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+    }
 }
 
 // The same with a real full file system, a 16 KiB tmpfs, where mounting is allowed.
