@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <numbers>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -35,10 +36,12 @@ void putTag(std::vector<unsigned char>& out, const char (&tag)[5])
 
 TempFolder::TempFolder()
 {
-    static std::atomic<int> serial{0};
-    path_ = std::filesystem::temp_directory_path()
-        / ("figuretas-sound-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(path_);
+    // A new folder of its own every time: a folder left behind by an earlier process that
+    // had the same process id must never be taken for this one.
+    std::string name = (std::filesystem::temp_directory_path() / "figuretas-sound-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    path_ = name;
 }
 
 TempFolder::~TempFolder()
