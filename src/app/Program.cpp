@@ -1,0 +1,60 @@
+#include "Program.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include "../feedback/SdlSoundPlayer.h"
+#include "../toolkit/Application.h"
+#include "../toolkit/Dialogs.h"
+#include "../toolkit/QtTranslations.h"
+#include "../toolkit/Theme.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <exception>
+
+namespace fig {
+
+void prepareApplication(QTranslator& translator)
+{
+    // Before any box can be shown, the start-up error box included.
+    toolkit::installQtSpanish(translator);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
+    toolkit::installFontSubstitutes();
+}
+
+bool createWindows()
+{
+    try {
+        Form1 = new TForm1(openSdlSound);
+        Form2 = new TForm2();
+        return true;
+    } catch (const std::exception& e) {
+        // Nothing was shown yet: report the failure and end without a window.
+        delete Form1;
+        const QString title = toolkit::Application::title();
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), e.what());
+        std::fflush(stderr);
+        toolkit::dialogs().showError(
+            title, QStringLiteral("No se puede abrir la ventana principal.\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void showMainWindow()
+{
+    Form1->centreOnDesktop();
+    Form2->centreOnDesktop();
+    toolkit::Application::showForm(Form1);
+}
+
+void destroyWindows()
+{
+    delete Form2;
+    delete Form1;
+}
+
+} // namespace fig

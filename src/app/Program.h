@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTranslator>
+
+namespace fig {
+
+// The program's start-up, shared by the program entry and the start-up benchmark so that
+// both run the same steps.
+
+// Settings of the application object that come before any window or box: Qt's Spanish
+// words (kept in `translator`), the quit rule, the icon and the font substitutes.
+void prepareApplication(QTranslator& translator);
+
+// Creates the main window, then the hidden help window. A failure is written to standard
+// error and shown in the fatal error box, and false is returned: the program must then end
+// without a window.
+bool createWindows();
+
+// Places both windows on the desktop and shows the main one, which activates it.
+void showMainWindow();
+
+// Destroys both windows once the event loop has ended.
+void destroyWindows();
+
+} // namespace fig
