@@ -1,9 +1,7 @@
 #include "AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <system_error>
@@ -15,21 +13,37 @@ namespace {
 
 // About 23 ms at 44.1 kHz: short enough that a click is heard with the press, long enough
 // that slow machines do not stutter.
-constexpr int kMixerBufferFrames = 1024;
+constexpr int kDeviceBufferFrames = 1024;
+
+void feedDevice(void* mixer, Uint8* stream, int bytes)
+{
+    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                    bytes / static_cast<int>(kMixChannels * sizeof(std::int16_t)));
+}
 
 } // namespace
 
-bool openSdlMixer()
+std::uint32_t openSdlAudioDevice(Mixer& mixer)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kMixerBufferFrames) != 0) {
+        return 0;
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kMixChannels;
+    want.samples = kDeviceBufferFrames;
+    want.callback = feedDevice;
+    want.userdata = &mixer;
+    // No change is allowed, so SDL converts to whatever the hardware wants and the sounds
+    // need converting only once, to the mixer's own format.
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetError("%s", reason.c_str());
-        return false;
     }
-    return true;
+    return device;
 }
 
 AudioDevice& AudioDevice::instance()
@@ -68,11 +82,11 @@ void AudioDevice::startOpening()
 
 void AudioDevice::openInBackground(const Opener& opener)
 {
-    bool opened = false;
+    std::uint32_t device = 0;
     std::string reason;
     try {
-        opened = opener();
-        if (!opened)
+        device = opener(mixer_);
+        if (device == 0)
             reason = SDL_GetError();
     } catch (const std::exception& error) {
         reason = error.what();
@@ -86,51 +100,64 @@ void AudioDevice::openInBackground(const Opener& opener)
     // as it is rather than closed under the feet of the exit handlers.
     if (state_ != AudioDeviceState::Opening)
         return;
-    if (opened) {
+    if (device != 0) {
+        device_ = device;
         state_ = AudioDeviceState::Ready;
-        growMixerChannels();
+        // The device was opened paused: until now players changed the mixer under this
+        // object's lock alone, so the audio thread may read it only from here on.
+        SDL_PauseAudioDevice(device_, 0);
     } else {
         state_ = AudioDeviceState::Unavailable;
-        reason_ = reason;
+        reason_ = reason.empty() ? "no se pudo abrir el audio" : reason;
     }
     settled_.notify_all();
 }
 
-void AudioDevice::growMixerChannels()
+void AudioDevice::lockAudio() const
 {
-    const int wanted = static_cast<int>(channelsInUse_.size());
-    int allocated = Mix_AllocateChannels(-1);
-    if (wanted > allocated)
-        allocated = Mix_AllocateChannels(wanted);
-    // No one here asks for "any free channel", but reserving them all keeps such a request,
-    // should one ever be added, from cutting off a player's sound.
-    Mix_ReserveChannels(allocated);
+    SDL_LockAudioDevice(device_);
 }
 
-int AudioDevice::acquireChannel()
+void AudioDevice::unlockAudio() const
 {
-    std::lock_guard lock(mutex_);
-    const auto freeSlot = std::find(channelsInUse_.begin(), channelsInUse_.end(), false);
-    const int channel = static_cast<int>(freeSlot - channelsInUse_.begin());
-    if (freeSlot == channelsInUse_.end())
-        channelsInUse_.push_back(true);
-    else
-        *freeSlot = true;
-    if (state_ == AudioDeviceState::Ready)
-        growMixerChannels();
-    return channel;
+    SDL_UnlockAudioDevice(device_);
 }
 
-void AudioDevice::releaseChannel(int channel, Mix_Chunk* chunk)
+int AudioDevice::acquireVoice()
 {
     std::lock_guard lock(mutex_);
-    // A converted sound exists only if the mixer was once ready. Mix_FreeChunk halts every
-    // channel still playing it, so the mixer never reads freed samples; once the mixer is
-    // closed at exit it simply frees the memory.
-    if (chunk)
-        Mix_FreeChunk(chunk);
-    if (channel >= 0 && channel < static_cast<int>(channelsInUse_.size()))
-        channelsInUse_[static_cast<std::size_t>(channel)] = false;
+    if (state_ != AudioDeviceState::Ready)
+        return mixer_.addVoice();
+    // A new voice may move every voice in memory, so the audio thread must not be mixing.
+    lockAudio();
+    const int voice = mixer_.addVoice();
+    unlockAudio();
+    return voice;
+}
+
+void AudioDevice::releaseVoice(int voice)
+{
+    std::lock_guard lock(mutex_);
+    // Once this returns the audio thread can no longer reach the voice's samples, so the
+    // player may go away even in the middle of its sound.
+    if (state_ != AudioDeviceState::Ready) {
+        mixer_.removeVoice(voice);
+        return;
+    }
+    lockAudio();
+    mixer_.removeVoice(voice);
+    unlockAudio();
+}
+
+VoiceReport AudioDevice::report(int voice) const
+{
+    std::lock_guard lock(mutex_);
+    if (state_ != AudioDeviceState::Ready)
+        return mixer_.report(voice);
+    lockAudio();
+    const VoiceReport report = mixer_.report(voice);
+    unlockAudio();
+    return report;
 }
 
 AudioDeviceState AudioDevice::state() const
@@ -170,8 +197,10 @@ void AudioDevice::closeForExit()
         return;
     }
     if (state_ == AudioDeviceState::Ready) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        // Closing waits for the audio thread to finish its buffer, after which nothing reads
+        // the mixer again and players destroyed later free their samples under this lock alone.
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state_ = AudioDeviceState::Closed;
     }

@@ -1,36 +1,37 @@
 #pragma once
 
+#include "Mixer.h"
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <vector>
-
-struct Mix_Chunk;
 
 namespace fig {
 
 enum class AudioDeviceState {
     NotStarted,  // no sound was opened yet
     Opening,     // the background thread is still opening the driver
-    Ready,       // the mixer runs; players may start sounds
-    Unavailable, // SDL audio or the mixer could not open: every player stays silent
-    Closed,      // the process is exiting: the mixer was closed, or abandoned while opening
+    Ready,       // the device runs the mixer; players may start sounds
+    Unavailable, // SDL audio or the device could not open: every player stays silent
+    Closed,      // the process is exiting: the device was closed, or abandoned while opening
 };
 
-// Initialises SDL audio and opens the mixer. Returns false, with SDL_GetError() telling why,
-// when either fails. It may block inside the driver for seconds, so only the background
-// thread calls it.
-bool openSdlMixer();
+// Initialises SDL audio and opens the default output in the mixer's format, paused, with
+// mixer feeding it. Returns the device's id, or 0 with SDL_GetError() telling why. It may
+// block inside the driver for seconds, so only the background thread calls it.
+std::uint32_t openSdlAudioDevice(Mixer& mixer);
 
-// The process's one SDL_mixer output, shared by every player. The driver is opened by a
-// detached thread so that no caller ever waits for it; until it is ready, players are
-// silent and every request to play is dropped. All mixer calls made by the players go
-// through this object's lock, which the slow driver open never holds.
+// The process's one audio output and its mixer, shared by every player. The driver is opened
+// by a detached thread so that no caller ever waits for it; until it is ready, players are
+// silent and every request to play is dropped. Every change to the mixer goes through this
+// object's lock, which the slow driver open never holds, and, once the device runs, through
+// SDL's audio lock too, which the audio thread holds only while it mixes one buffer.
 class AudioDevice {
 public:
-    using Opener = std::function<bool()>;
+    using Opener = std::function<std::uint32_t(Mixer&)>;
 
     // The object is created on first use and deliberately never destroyed: the detached
     // thread may still be inside the driver when static objects are destroyed at exit.
@@ -39,15 +40,13 @@ public:
     // Starts the background open once; later calls do nothing. Returns at once.
     void startOpening();
 
-    // Hands out a mixer channel that no other live player uses, growing the mixer's
-    // channel count when the device is ready and more players exist than channels.
-    int acquireChannel();
+    // Hands out a mixer voice that no other live player uses.
+    int acquireVoice();
+    // Stops the voice and frees its samples before its player goes away.
+    void releaseVoice(int voice);
 
-    // Frees the player's converted sound (which also stops it on its channel) and makes
-    // the channel available again.
-    void releaseChannel(int channel, Mix_Chunk* chunk);
-
-    // Runs use() under the lock if, and only if, the mixer is ready; returns whether it ran.
+    // Runs use() under this object's lock if, and only if, the device is ready; returns
+    // whether it ran. Slow work of a player, such as converting its sound, goes here.
     template <typename Use>
     bool whenReady(Use&& use)
     {
@@ -58,6 +57,19 @@ public:
         return true;
     }
 
+    // Runs change(mixer) while the audio thread is kept out of the mixer. Only for use inside
+    // whenReady(), which guarantees that the device is open.
+    template <typename Change>
+    void changeMixer(Change&& change)
+    {
+        lockAudio();
+        change(mixer_);
+        unlockAudio();
+    }
+
+    // What the voice has mixed, read under both locks.
+    VoiceReport report(int voice) const;
+
     AudioDeviceState state() const;
 
     // Waits until the background open has either succeeded or failed, or until limit has
@@ -67,24 +79,26 @@ public:
     // Why the device is unavailable, as SDL said it; empty otherwise.
     std::string unavailableReason() const;
 
-    // Replaces openSdlMixer for the background open. Has an effect only before the first
-    // sound is opened; tests use it to hold the open back or make it fail.
+    // Replaces openSdlAudioDevice for the background open. Has an effect only before the
+    // first sound is opened; tests use it to hold the open back or make it fail.
     void useOpenerForTesting(Opener opener);
 
 private:
     AudioDevice() = default;
 
     void openInBackground(const Opener& opener);
-    void growMixerChannels();
+    void lockAudio() const;
+    void unlockAudio() const;
     void closeForExit();
 
     mutable std::mutex mutex_;
     std::condition_variable settled_;
     AudioDeviceState state_ = AudioDeviceState::NotStarted;
-    std::vector<bool> channelsInUse_;
+    Mixer mixer_;
+    std::uint32_t device_ = 0;
     std::string reason_;
     bool eventsStarted_ = false;
-    Opener opener_ = openSdlMixer;
+    Opener opener_ = openSdlAudioDevice;
 };
 
 } // namespace fig

@@ -1,9 +1,7 @@
 #include "SdlSound.h"
 
 #include "AudioDevice.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "SoundConversion.h"
 
 #include <utility>
 
@@ -19,50 +17,44 @@ std::unique_ptr<SdlSound> SdlSound::open(const std::string& path)
 }
 
 SdlSound::SdlSound(SdlSoundFile file)
-    : file_(std::move(file)), device_(AudioDevice::instance()), channel_(device_.acquireChannel())
+    : file_(std::move(file)), device_(AudioDevice::instance()), voice_(device_.acquireVoice())
 {
 }
 
 SdlSound::~SdlSound()
 {
-    device_.releaseChannel(channel_, chunk_);
+    device_.releaseVoice(voice_);
 }
 
 void SdlSound::play()
 {
     device_.whenReady([this] {
-        if (!chunk_ && !unplayable_)
+        if (!converted_)
             convertLocked();
-        if (!chunk_ || playingLocked())
-            return;
-        // A refusal (a sound too short to hold one frame, say) leaves the player silent,
-        // which is all the user would notice anyway.
-        Mix_PlayChannel(channel_, chunk_, 0);
+        // A sound that could not be converted has no samples, and the mixer leaves a voice
+        // without samples silent.
+        device_.changeMixer([this](Mixer& mixer) { mixer.play(voice_); });
     });
 }
 
 bool SdlSound::isPlaying() const
 {
     bool playing = false;
-    device_.whenReady([&] { playing = playingLocked(); });
+    device_.whenReady([&] { device_.changeMixer([&](Mixer& mixer) { playing = mixer.isPlaying(voice_); }); });
     return playing;
-}
-
-bool SdlSound::playingLocked() const
-{
-    return chunk_ && Mix_Playing(channel_) != 0 && Mix_GetChunk(channel_) == chunk_;
 }
 
 void SdlSound::convertLocked()
 {
-    // The conversion to the device's format waits for the first request after the device
-    // opened, because the format is unknown before; it takes well under a millisecond for
-    // the short sounds of the program.
-    SDL_RWops* source = SDL_RWFromConstMem(file_.bytes.data(), static_cast<int>(file_.bytes.size()));
-    chunk_ = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    unplayable_ = chunk_ == nullptr;
+    // The conversion waits for the first request after the device opened, so that start-up
+    // never pays for it; it takes well under a millisecond for the short sounds of the
+    // program, and happens outside the audio thread's lock so the sound already playing
+    // does not stutter.
+    auto samples = convertForMixer(file_.bytes);
+    converted_ = true;
     file_.bytes.clear();
     file_.bytes.shrink_to_fit();
+    device_.changeMixer([&](Mixer& mixer) { mixer.setSamples(voice_, std::move(samples)); });
 }
 
 } // namespace fig

@@ -6,13 +6,11 @@
 #include <memory>
 #include <string>
 
-struct Mix_Chunk;
-
 namespace fig {
 
 class AudioDevice;
 
-// A player that owns one SDL_mixer channel for as long as it lives, so two players never
+// A player that owns one voice of the mixer for as long as it lives, so two players never
 // cut each other off. A request while its sound is still playing is ignored, so the sound
 // goes on from where it was; any other request starts it from the beginning. Players may
 // be used from any thread: all their mixer work happens under the device's lock.
@@ -32,18 +30,16 @@ public:
     // Whether this player's sound is being mixed now. False whenever the device is not ready.
     bool isPlaying() const;
 
-    // The mixer channel reserved for this player, for tests that watch what it mixes.
-    int channel() const { return channel_; }
+    // The mixer voice reserved for this player, for tests that watch what it mixes.
+    int voice() const { return voice_; }
 
 private:
-    bool playingLocked() const;
     void convertLocked();
 
     SdlSoundFile file_;
     AudioDevice& device_;
-    int channel_;
-    Mix_Chunk* chunk_ = nullptr;
-    bool unplayable_ = false;
+    int voice_;
+    bool converted_ = false;
 };
 
 } // namespace fig

@@ -1,7 +1,7 @@
 // The device opens in the background; here its opening is held back to see what the
 // players do meanwhile, and what exiting does then.
 
-#include "ChannelTap.h"
+#include "VoiceWatch.h"
 #include "WavFixtures.h"
 
 #include "feedback/AudioDevice.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -46,9 +47,9 @@ TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
     ASSERT_EQ(device.state(), AudioDeviceState::NotStarted) << "another test in this process opened a sound first";
     // Never destroyed: the opener thread still refers to it when this test ends.
     static Gate& gate = *new Gate;
-    device.useOpenerForTesting([] {
+    device.useOpenerForTesting([](Mixer& mixer) {
         gate.pass();
-        return openSdlMixer();
+        return openSdlAudioDevice(mixer);
     });
 
     test::TempFolder folder;
@@ -60,12 +61,13 @@ TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
     gate.open();
     ASSERT_EQ(device.waitUntilSettled(10s), AudioDeviceState::Ready) << device.unavailableReason();
     {
-        // A kept request could start at any moment after the device opened, so the channel
+        // A kept request could start at any moment after the device opened, so the voice
         // is watched for a while rather than looked at once.
-        test::ChannelTap tap(sound->channel());
         EXPECT_FALSE(sound->isPlaying()) << "the early request was kept and started late";
         std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(tap.bytesMixed(), 0) << "the early request was kept and started late";
+        const VoiceReport report = test::reportOn(sound->voice());
+        EXPECT_EQ(report.starts, 0) << "the early request was kept and started late";
+        EXPECT_EQ(report.framesMixed, 0) << "the early request was kept and started late";
     }
 
     sound->play();
@@ -78,10 +80,9 @@ TEST(SoundDeviceLate, ExitingWhileTheDeviceStillOpensDoesNotWaitForIt)
     // child would never end and the test's time limit would fail it.
     EXPECT_EXIT(
         {
-            AudioDevice::instance().useOpenerForTesting([] {
+            AudioDevice::instance().useOpenerForTesting([](Mixer&) -> std::uint32_t {
                 for (;;)
                     std::this_thread::sleep_for(1h);
-                return false;
             });
             test::TempFolder folder;
             auto sound = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(30)));

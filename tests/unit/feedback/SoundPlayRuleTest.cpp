@@ -1,7 +1,7 @@
 // The play rule against the real mixer on SDL's dummy driver, which consumes the sound at
 // the device's rate as a sound card would.
 
-#include "ChannelTap.h"
+#include "VoiceWatch.h"
 #include "WavFixtures.h"
 
 #include "feedback/AudioDevice.h"
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace fig {
@@ -42,28 +43,32 @@ protected:
     std::string shortPath_;
 };
 
+bool hasMixed(const VoiceReport& report) { return report.framesMixed > 0; }
+bool hasEnded(const VoiceReport& report) { return report.endings > 0; }
+
 TEST_F(SoundPlayRule, RequestsWhileItPlaysNeitherRestartNorStopIt)
 {
     auto sound = SdlSound::open(longPath_);
-    test::ChannelTap tap(sound->channel());
-    ASSERT_TRUE(tap.registered());
 
     sound->play();
-    ASSERT_TRUE(tap.waitForBytesBeyond(0)) << "the first request did not start the sound";
-    const long whole = test::soundBytesOn(sound->channel());
+    ASSERT_TRUE(test::waitUntil(sound->voice(), hasMixed)) << "the first request did not start the sound";
 
     // Like a user clicking again and again while the click still sounds.
     for (int request = 0; request < 3; ++request) {
-        ASSERT_EQ(tap.endings(), 0) << "the sound ended before request " << request << "; nothing is proved";
-        const long before = tap.bytesMixed();
+        const VoiceReport before = test::reportOn(sound->voice());
+        ASSERT_EQ(before.endings, 0) << "the sound ended before request " << request << "; nothing is proved";
         sound->play();
         EXPECT_TRUE(sound->isPlaying());
-        ASSERT_TRUE(tap.waitForBytesBeyond(before));
+        ASSERT_TRUE(test::waitUntil(sound->voice(), [&](const VoiceReport& now) {
+            return now.framesMixed > before.framesMixed || now.starts != before.starts;
+        }));
     }
 
-    ASSERT_TRUE(tap.waitForEnding());
-    EXPECT_EQ(tap.endings(), 1);
-    EXPECT_EQ(tap.bytesMixed(), whole) << "a restart would have ended the watch before the whole sound";
+    ASSERT_TRUE(test::waitUntil(sound->voice(), hasEnded));
+    const VoiceReport after = test::reportOn(sound->voice());
+    EXPECT_EQ(after.starts, 1) << "a request while it played started the sound again";
+    EXPECT_EQ(after.endings, 1);
+    EXPECT_EQ(after.framesMixed, after.lengthFrames) << "the sound did not play through to its end";
     EXPECT_FALSE(sound->isPlaying());
 }
 
@@ -71,22 +76,33 @@ TEST_F(SoundPlayRule, ARequestAfterTheSoundEndedStartsItAgainFromTheBeginning)
 {
     auto sound = SdlSound::open(shortPath_);
 
-    long whole = 0;
-    {
-        test::ChannelTap first(sound->channel());
+    for (long start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
         sound->play();
-        ASSERT_TRUE(first.waitForEnding());
-        whole = test::soundBytesOn(sound->channel());
-        EXPECT_EQ(first.bytesMixed(), whole);
+        ASSERT_TRUE(test::waitUntil(sound->voice(), [&](const VoiceReport& now) { return now.endings == start; }))
+            << "the request after the end did not start the sound";
+        const VoiceReport after = test::reportOn(sound->voice());
+        EXPECT_EQ(after.starts, start);
+        EXPECT_EQ(after.framesMixed, after.lengthFrames) << "the sound did not play whole from its beginning";
+        EXPECT_FALSE(sound->isPlaying());
     }
-    EXPECT_FALSE(sound->isPlaying());
+}
 
-    for (int again = 0; again < 2; ++again) {
-        SCOPED_TRACE(again);
-        test::ChannelTap next(sound->channel());
+TEST_F(SoundPlayRule, EachSoundLastsAsLongAsItsFileAtTheDeviceRate)
+{
+    // The files are at half the mixer's rate: a sound not converted would play an octave
+    // too high in half the time.
+    struct Case {
+        const char* name;
+        int milliseconds;
+    };
+    for (const Case& c : {Case{"BREVE.WAV", 30}, Case{"SEGUNDO.WAV", 1000}}) {
+        SCOPED_TRACE(c.name);
+        auto sound = SdlSound::open(folder_.write(c.name, test::sineWav(c.milliseconds)));
         sound->play();
-        ASSERT_TRUE(next.waitForEnding()) << "the request after the end did not start the sound";
-        EXPECT_EQ(next.bytesMixed(), whole);
+        ASSERT_TRUE(test::waitUntil(sound->voice(), hasEnded));
+        const long expected = static_cast<long>(kMixRate) * c.milliseconds / 1000;
+        EXPECT_NEAR(test::reportOn(sound->voice()).lengthFrames, expected, expected / 50 + 2);
     }
 }
 
@@ -94,52 +110,57 @@ TEST_F(SoundPlayRule, TwoPlayersSoundTogetherWithoutCuttingEachOther)
 {
     auto click = SdlSound::open(longPath_);
     auto stroke = SdlSound::open(shortPath_);
-    ASSERT_NE(click->channel(), stroke->channel());
+    ASSERT_NE(click->voice(), stroke->voice());
 
-    test::ChannelTap clickTap(click->channel());
-    test::ChannelTap strokeTap(stroke->channel());
     click->play();
-    ASSERT_TRUE(clickTap.waitForBytesBeyond(0));
+    ASSERT_TRUE(test::waitUntil(click->voice(), hasMixed));
     stroke->play();
     EXPECT_TRUE(click->isPlaying());
 
-    ASSERT_TRUE(strokeTap.waitForEnding());
-    ASSERT_TRUE(clickTap.waitForEnding());
-    EXPECT_EQ(strokeTap.bytesMixed(), test::soundBytesOn(stroke->channel()));
-    EXPECT_EQ(clickTap.bytesMixed(), test::soundBytesOn(click->channel()));
+    ASSERT_TRUE(test::waitUntil(stroke->voice(), hasEnded));
+    ASSERT_TRUE(test::waitUntil(click->voice(), hasEnded));
+    const VoiceReport clicked = test::reportOn(click->voice());
+    const VoiceReport stroked = test::reportOn(stroke->voice());
+    EXPECT_EQ(stroked.framesMixed, stroked.lengthFrames);
+    EXPECT_EQ(clicked.framesMixed, clicked.lengthFrames);
+    EXPECT_EQ(clicked.starts, 1) << "the second player restarted the first";
     // Both were mixed in at least one common pass of the mixer, that is, heard at once.
-    EXPECT_LE(strokeTap.firstPass(), clickTap.lastPass());
-    EXPECT_GE(strokeTap.lastPass(), clickTap.firstPass());
+    EXPECT_LE(stroked.firstPass, clicked.lastPass);
+    EXPECT_GE(stroked.lastPass, clicked.firstPass);
 }
 
-TEST_F(SoundPlayRule, MorePlayersThanTheMixerStartsWithEachGetTheirOwnChannel)
+TEST_F(SoundPlayRule, ManyPlayersEachGetTheirOwnVoice)
 {
     std::vector<std::unique_ptr<SdlSound>> sounds;
-    std::set<int> channels;
+    std::set<int> voices;
     for (int i = 0; i < 12; ++i) {
         sounds.push_back(SdlSound::open(longPath_));
-        channels.insert(sounds.back()->channel());
+        voices.insert(sounds.back()->voice());
     }
-    EXPECT_EQ(channels.size(), sounds.size());
+    EXPECT_EQ(voices.size(), sounds.size());
 
     for (auto& sound : sounds)
         sound->play();
     for (std::size_t i = 0; i < sounds.size(); ++i)
-        EXPECT_TRUE(sounds[i]->isPlaying()) << "player " << i << " on channel " << sounds[i]->channel();
+        EXPECT_TRUE(sounds[i]->isPlaying()) << "player " << i << " on voice " << sounds[i]->voice();
 }
 
 TEST_F(SoundPlayRule, DestroyingAPlayerStopsItsSoundAtOnce)
 {
     auto sound = SdlSound::open(longPath_);
-    test::ChannelTap tap(sound->channel());
+    const int voice = sound->voice();
     sound->play();
-    ASSERT_TRUE(tap.waitForBytesBeyond(0));
-    const long whole = test::soundBytesOn(sound->channel());
-    ASSERT_EQ(tap.endings(), 0);
+    ASSERT_TRUE(test::waitUntil(voice, hasMixed));
+    ASSERT_EQ(test::reportOn(voice).endings, 0);
 
     sound.reset();
-    EXPECT_EQ(tap.endings(), 1) << "the channel kept mixing the freed sound";
-    EXPECT_LT(tap.bytesMixed(), whole);
+    const VoiceReport stopped = test::reportOn(voice);
+    EXPECT_EQ(stopped.endings, 1) << "the voice kept mixing the freed sound";
+    EXPECT_FALSE(stopped.playing);
+    EXPECT_LT(stopped.framesMixed, stopped.lengthFrames);
+    // A few of the device's buffers later the voice has still taken nothing more.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(test::reportOn(voice).framesMixed, stopped.framesMixed);
 }
 
 TEST_F(SoundPlayRule, AFileRemovedAfterOpeningStillPlays)

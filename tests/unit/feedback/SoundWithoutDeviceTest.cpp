@@ -27,7 +27,7 @@ TEST(SoundWithoutDevice, RequestsToPlayAreSilentlyIgnored)
     auto click = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(300)));
     auto stroke = SdlSound::open(folder.write("TRAZO.WAV", test::sineWav(30)));
     ASSERT_EQ(AudioDevice::instance().waitUntilSettled(10s), AudioDeviceState::Unavailable);
-    EXPECT_NE(click->channel(), stroke->channel());
+    EXPECT_NE(click->voice(), stroke->voice());
 
     for (int request = 0; request < 3; ++request) {
         click->play();
