@@ -7,16 +7,25 @@ the box is closed. Without the drawings folder it starts normally; what then fai
 tested at window level (tests/faults)."""
 
 import os
+import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
-import xdisplay
+# The private X server and the input on it are the ones the window tests use, found from this
+# file's own place so that the test runs the same from ctest and by hand.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import xsession  # noqa: E402
 
 MAIN_CAPTION = r"^ {75}FIGURETAS 1\.0\.$"
 BOX_CAPTION = r"^Figuretas$"
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+# Only keeps a broken run from hanging; nothing here measures speed. The sanitizer build starts
+# several times slower than the ordinary one, so this never falls below 30 seconds, whatever
+# the window tests' own limit is.
+TIMEOUT = max(30, xsession.WAIT_TIMEOUT)
 
 
 def remove(path):
@@ -49,6 +58,29 @@ def make_folder(path):
     os.mkdir(path)
 
 
+def windows(display, pattern, visible):
+    """The windows whose name matches, only those on the screen if visible is true, else also
+    those only created. xdotool compares names without regard to case, so each one it finds is
+    checked again here with case: the box's caption "Figuretas" is not the name "FIGURETAS"."""
+    found = []
+    for window in display.windows(pattern, visible=visible):
+        try:
+            name = display.name_of(window)
+        except (RuntimeError, subprocess.TimeoutExpired):
+            continue  # the window went away while we looked
+        if re.search(pattern, name):
+            found.append(window)
+    return found
+
+
+def shown(display, pattern):
+    return windows(display, pattern, visible=True)
+
+
+def created(display, pattern):
+    return windows(display, pattern, visible=False)
+
+
 class StartUp(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="figuretas-startup-")
@@ -57,14 +89,14 @@ class StartUp(unittest.TestCase):
         data = os.environ["FIGURETAS_DATA"]
         for name in os.listdir(data):
             shutil.copy(os.path.join(data, name), os.path.join(self.folder, "bases", name))
-        self.display = xdisplay.Display()
+        self.display = xsession.XServer()
         self.program = None
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
 
     def tearDown(self):
         try:
             if self.program is not None:
-                xdisplay.end(self.program)
+                xsession.end_group(self.program)
         finally:
             self.display.close()
             shutil.rmtree(self.folder, ignore_errors=True)
@@ -86,7 +118,7 @@ class StartUp(unittest.TestCase):
             if name in os.environ:
                 env[name] = os.environ[name]
         self.stderr_file = open(self.stderr_path, "wb")
-        self.program = xdisplay.spawn([os.environ["FIGURETAS_EXE"]], cwd=self.folder, env=env,
+        self.program = xsession.spawn([os.environ["FIGURETAS_EXE"]], cwd=self.folder, env=env,
                                       stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.stderr_file.close()
 
@@ -94,11 +126,17 @@ class StartUp(unittest.TestCase):
         with open(self.stderr_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
-    def wait_exit(self, timeout=xdisplay.TIMEOUT):
+    def wait_exit(self, timeout=TIMEOUT):
         try:
             return self.program.wait(timeout)
         except subprocess.TimeoutExpired:
             return None
+
+    def press(self, window, key):
+        # With no window manager nothing gives the box the keyboard focus, so the key goes to a
+        # box that is made to hold it first, as a person's click on it would.
+        self.display.run("xdotool", "windowfocus", "--sync", str(window))
+        self.display.key(key)
 
     def assertNoSanitizerReport(self):
         for report in SANITIZER_REPORTS:
@@ -121,29 +159,31 @@ class StartUp(unittest.TestCase):
                 self.setUp()
                 damage(os.path.join(self.folder, path))
                 self.start()
-                box = xdisplay.wait_for(lambda: self.display.shown(BOX_CAPTION) or self.program.poll() is not None)
+                box = xsession.wait_for(lambda: shown(self.display, BOX_CAPTION) or self.program.poll() is not None,
+                                        TIMEOUT)
                 self.assertIsInstance(box, list, "no error box; the program ended with %s and wrote:\n%s"
                                       % (self.program.poll(), self.stderr()))
                 # The message reaches standard error before the box is shown, and names the file.
                 self.assertRegex(self.stderr(), r"(?m)^Figuretas: " + named.replace(".", r"\.") + ": ")
-                self.assertEqual(self.display.windows(MAIN_CAPTION), [], "a main window exists")
+                self.assertEqual(created(self.display, MAIN_CAPTION), [], "a main window exists")
                 self.assertIsNone(self.program.poll(), "the program ended before the box was closed")
 
-                self.display.press(box[0], "Return")
+                self.press(box[0], "Return")
                 self.assertEqual(self.wait_exit(), 1, self.stderr())
-                self.assertEqual(self.display.windows(MAIN_CAPTION), [])
+                self.assertEqual(created(self.display, MAIN_CAPTION), [])
                 self.assertNoSanitizerReport()
 
     def test_without_the_drawings_folder_the_program_starts(self):
         os.rmdir(os.path.join(self.folder, "Dibujos"))
         self.start()
-        window = xdisplay.wait_for(lambda: self.display.shown(MAIN_CAPTION) or self.program.poll() is not None)
+        window = xsession.wait_for(lambda: shown(self.display, MAIN_CAPTION) or self.program.poll() is not None,
+                                   TIMEOUT)
         self.assertIsInstance(window, list, "no main window; the program ended with %s and wrote:\n%s"
                               % (self.program.poll(), self.stderr()))
-        self.assertEqual(self.display.windows(BOX_CAPTION), [], "a box was shown at start")
+        self.assertEqual(created(self.display, BOX_CAPTION), [], "a box was shown at start")
         self.assertFalse(os.path.exists(os.path.join(self.folder, "Dibujos")))
 
-        self.display.close_box(window[0])
+        self.display.close_window(window[0])
         self.assertEqual(self.wait_exit(), 0, self.stderr())
         self.assertNoSanitizerReport()
 
