@@ -60,10 +60,10 @@ void decodeOnce(const std::string& path, const std::vector<unsigned char>& bytes
     if (!source)
         fail(path, SDL_GetError());
 
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length))
+    if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &samples, &length))
         fail(path, SDL_GetError());
     SDL_FreeWAV(samples);
 }

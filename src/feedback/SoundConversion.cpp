@@ -13,14 +13,14 @@ std::vector<std::int16_t> convertForMixer(const std::vector<unsigned char>& wavB
     SDL_RWops* source = SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
     if (!source)
         return {};
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* decoded = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &decoded, &length))
+    if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &decoded, &length))
         return {};
 
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
+    const int needed = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
     std::vector<Uint8> work;
     if (needed >= 0) {
         // SDL converts in place and may need several times the input's size on the way.
