@@ -37,18 +37,8 @@ QWindow* mainWindow()
 
 } // namespace
 
-AppFixture::AppFixture() : previous_(QDir::currentPath()), dialogs_(std::make_unique<SilentDialogs>())
+AppFixture::AppFixture() : dialogs_(std::make_unique<SilentDialogs>())
 {
-    if (!dir_.isValid())
-        throw std::runtime_error("no temporary folder");
-    QDir root(dir_.path());
-    root.mkdir(QStringLiteral("bases"));
-    root.mkdir(QStringLiteral("Dibujos"));
-    QDir data(QStringLiteral(FIGURETAS_DATA_DIR));
-    for (const QString& name : data.entryList(QDir::Files))
-        QFile::copy(data.filePath(name), root.filePath(QStringLiteral("bases/") + name));
-    QDir::setCurrent(dir_.path());
-
     toolkit::setDialogs(dialogs_.get());
     Trazando = false;
     toolkit::Application::resetFocusedForm();
@@ -69,7 +59,6 @@ AppFixture::~AppFixture()
     delete Form1;
     toolkit::setDialogs(nullptr);
     QApplication::processEvents();
-    QDir::setCurrent(previous_);
 }
 
 void AppFixture::press(Qt::MouseButton button, QPoint windowPos)

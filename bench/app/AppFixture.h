@@ -2,7 +2,8 @@
 
 #include <QPoint>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "../../tests/ui/WorkFolder.h"
 
 #include <memory>
 
@@ -21,7 +22,7 @@ public:
     AppFixture& operator=(const AppFixture&) = delete;
 
     // A path inside the working folder.
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
+    QString path(const QString& relative) const { return work_.path(relative); }
 
     // Real events through the window system, in window coordinates of the main window; each
     // call returns once Qt has handled everything the event caused, the repaint included.
@@ -39,8 +40,7 @@ public:
 
 private:
     class SilentDialogs;
-    QTemporaryDir dir_;
-    QString previous_;
+    test::WorkFolder work_;
     std::unique_ptr<SilentDialogs> dialogs_;
 };
 

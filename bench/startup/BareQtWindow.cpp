@@ -4,6 +4,8 @@
 // With --first-idle it ends at the first idle moment after its first paint, like
 // FIGURETAS_first_idle, so that both start-ups can be counted by an instruction counter.
 
+#include "QuitAfterFirstPaint.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
@@ -14,27 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-class QuitAfterFirstPaint final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !armed_) {
-            armed_ = true;
-            QTimer::singleShot(0, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    bool armed_ = false;
-};
-
-} // namespace
+using fig::bench::QuitAfterFirstPaint;
 
 int main(int argc, char** argv)
 {

@@ -3,41 +3,15 @@
 // instruction counter run over it measures the start-up path and the first paint, without
 // the teardown, so that work moved from one to the other still counts.
 
+#include "QuitAfterFirstPaint.h"
+
 #include "app/Program.h"
 #include "app/Unit1.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <QTranslator>
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-// Ends the process at the first idle moment after the watched window's first paint, which
-// paints every control of the window in the same pass.
-class QuitAfterFirstPaint final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !armed_) {
-            armed_ = true;
-            // Ending the process there, without destructors, keeps the teardown out of the count.
-            QTimer::singleShot(0, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    bool armed_ = false;
-};
-
-} // namespace
+using fig::bench::QuitAfterFirstPaint;
 
 int main(int argc, char** argv)
 {

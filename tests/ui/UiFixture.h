@@ -3,10 +3,10 @@
 #include "../../src/app/Unit1.h"
 #include "../../src/app/Unit2.h"
 #include "../../src/toolkit/Dialogs.h"
+#include "WorkFolder.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,6 @@ struct Journal {
     QStringList filtered(const QString& prefix) const;
     QStringList sounds() const;
     void clear() { events.clear(); }
-};
-
-// A fresh working folder with the installed data in bases/ and an empty Dibujos/; the
-// process works inside it for the whole test.
-class WorkFolder {
-public:
-    WorkFolder();
-    ~WorkFolder();
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
-    std::string bytesOf(const QString& relative) const;
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
 // Both windows built as the program builds them, with recorders for the boxes and the
