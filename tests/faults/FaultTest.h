@@ -34,9 +34,6 @@ protected:
     // Whether `events` is exactly one click sound and one error box naming `path`.
     static bool isClickAndErrorAbout(const QStringList& events, const QString& path);
 
-    Surface copyOfCanvas() const;
-    static bool sameDrawing(const Surface& a, const Surface& b);
-    void writeFile(const QString& relative, const QByteArray& bytes);
     std::string root() const { return work->path(QStringLiteral(".")).toStdString(); }
 };
 

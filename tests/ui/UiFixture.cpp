@@ -170,4 +170,32 @@ bool UiTest::bold(const char* label) const
     return l && l->isBold();
 }
 
+Surface UiTest::copyOfCanvas() const
+{
+    const Surface& c = canvas();
+    std::vector<Color> px;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            px.push_back(c.pixel(x, y));
+    return Surface(c.width(), c.height(), std::move(px), FormatOfOrigin{});
+}
+
+bool UiTest::sameDrawing(const Surface& a, const Surface& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+void UiTest::writeFile(const QString& relative, const QByteArray& bytes)
+{
+    QFile f(work->path(relative));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 } // namespace fig::test

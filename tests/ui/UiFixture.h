@@ -5,6 +5,7 @@
 #include "../../src/toolkit/Dialogs.h"
 #include "WorkFolder.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,11 @@ protected:
     QString status() const { return Form1->Edit2->text(); }
     const Surface& canvas() const { return Form1->Image1->canvas(); }
     bool bold(const char* label) const;
+    // A copy of the drawing's pixels, to compare with later.
+    Surface copyOfCanvas() const;
+    static bool sameDrawing(const Surface& a, const Surface& b);
+    // Puts a file of these bytes into the working folder.
+    void writeFile(const QString& relative, const QByteArray& bytes);
 
     static QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 

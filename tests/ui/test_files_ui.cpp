@@ -17,31 +17,6 @@ namespace {
 
 class Files : public UiTest {
 protected:
-    bool sameDrawing(const Surface& a, const Surface& b) const
-    {
-        if (a.width() != b.width() || a.height() != b.height())
-            return false;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    return false;
-        return true;
-    }
-    Surface copyOfCanvas() const
-    {
-        const Surface& c = canvas();
-        std::vector<Color> px;
-        for (int y = 0; y < c.height(); ++y)
-            for (int x = 0; x < c.width(); ++x)
-                px.push_back(c.pixel(x, y));
-        return Surface(c.width(), c.height(), std::move(px), FormatOfOrigin{});
-    }
-    void writeFile(const QString& relative, const QByteArray& bytes)
-    {
-        QFile f(work->path(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     static bool runningAsRoot() { return geteuid() == 0; }
 };
 
