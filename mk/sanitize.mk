@@ -13,7 +13,7 @@ SANITIZER_ENV := QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 test-extra:: test-sanitize
 
 test-sanitize: deps
-	cmake -S . -B $(ASANBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_SANITIZE=ON \
+	cmake -S . -B $(ASANBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_SANITIZE=ON -DFIGURETAS_BENCHMARKS=OFF \
 	    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 	cmake --build $(ASANBUILD)
 	cd $(ASANBUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 900 -j2
