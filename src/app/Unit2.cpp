@@ -64,7 +64,7 @@ TForm2::TForm2() : toolkit::Form("Form2", 632, 453)
     Label14 = label("Label14", {88, 296, 158, 13}, "con el botón de la derecha.");
     Label15 = label("Label15", {32, 392, 109, 13}, "FIGURETAS 1.0.  ");
     Label16 = label("Label16", {32, 408, 402, 13}, "Página del programa: se instala con el programa, sin conexión a internet.");
-    Label17 = label("Label17", {32, 430, 403, 13}, "Hecho para profesores y alumnos de Educación Física. Sugerencias: al profesor.");
+    Label17 = label("Label17", {32, 430, 403, 13}, "Hecho para la clase de Educación Física. Sugerencias: al profesor.");
 
     for (QWidget* w : std::initializer_list<QWidget*>{Bevel2, Bevel1, Shape4, Shape3, Shape2, Shape1, Image1})
         w->lower();

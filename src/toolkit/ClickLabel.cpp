@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 
 namespace fig::toolkit {
@@ -24,6 +25,18 @@ void ClickLabel::setBold(bool bold)
     QFont f = font();
     f.setBold(bold);
     setFont(f);
+}
+
+void ClickLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // A label is as wide as its text at least: a colour word turned bold, or a face a little
+    // wider than the one the window was designed with, grows to the right instead of being cut.
+    if (event->type() == QEvent::FontChange) {
+        const int needed = fontMetrics().horizontalAdvance(text());
+        if (needed > width())
+            resize(needed, height());
+    }
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event)

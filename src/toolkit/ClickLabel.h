@@ -21,6 +21,7 @@ public:
     bool isBold() const { return font().bold(); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -128,7 +128,14 @@ void checkControls(QWidget* window, const ControlRow* rows, std::size_t count)
         auto* w = window->findChild<QWidget*>(QString::fromLatin1(row.name));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(row.parent));
-        EXPECT_EQ(w->geometry(), row.geometry);
+        if (qobject_cast<QLabel*>(w)) {
+            // Labels grow to the right when their text needs it, and never shrink.
+            EXPECT_EQ(w->pos(), row.geometry.topLeft());
+            EXPECT_EQ(w->height(), row.geometry.height());
+            EXPECT_GE(w->width(), row.geometry.width());
+        } else {
+            EXPECT_EQ(w->geometry(), row.geometry);
+        }
         if (row.text)
             EXPECT_EQ(textOf(w), QString::fromUtf8(row.text));
     }
@@ -253,6 +260,26 @@ TEST(ApplicationTitle, IsTheExecutableNameCutAtItsFirstDotWithOnlyItsFirstLetter
         EXPECT_EQ(toolkit::Application::titleFromExecutable(QString::fromUtf8(row.path)), QString::fromUtf8(row.title))
             << row.path;
     EXPECT_EQ(toolkit::Application::title(), QStringLiteral("Figuretas"));
+}
+
+} // namespace
+} // namespace fig::test
+
+namespace fig::test {
+namespace {
+
+// Text cut off at a label's edge is text the user cannot read, also once a colour word is bold.
+TEST_F(Layout, EveryLabelsTextFitsItsBox)
+{
+    for (const char* colour : {"Labelnegro", "Labelrojo", "Labelazul", "Labelverde", "Labelamarillo"})
+        Form1->findChild<toolkit::ClickLabel*>(QString::fromLatin1(colour))->setBold(true);
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text().trimmed());
+            EXPECT_LE(needed, label->width()) << label->objectName().toStdString() << " in "
+                                              << window->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace
