@@ -65,4 +65,13 @@ bool FaultTest::isClickAndErrorAbout(const QStringList& events, const QString& p
            events[1].contains(path);
 }
 
+void FaultTest::expectStrokeStoppedBySnapshot()
+{
+    journal.clear();
+    stroke(10, 40, 150, 40);
+    ASSERT_EQ(journal.events.size(), 1) << journal.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(journal.events[0].startsWith("error:") && journal.events[0].contains("bases/Temp.bmp"))
+        << journal.events[0].toStdString();
+}
+
 } // namespace fig::faults

@@ -33,6 +33,9 @@ protected:
     QStringList strokeJournal(int x1, int y1, int x2, int y2);
     // Whether `events` is exactly one click sound and one error box naming `path`.
     static bool isClickAndErrorAbout(const QStringList& events, const QString& path);
+    // A left stroke whose undo snapshot cannot be written: one error box naming the snapshot,
+    // and nothing else for the user to see or hear.
+    void expectStrokeStoppedBySnapshot();
 
     std::string root() const { return work->path(QStringLiteral(".")).toStdString(); }
 };

@@ -122,11 +122,7 @@ TEST_F(BaseFiles, ReadOnlyMidRunFailsOnlyTheSnapshotAndKeepsTheOldOne)
     const FolderContents before = everything();
     const Surface snapshot = loadDrawing("bases/Temp.bmp");
 
-    journal.clear();
-    stroke(10, 40, 150, 40);
-    ASSERT_EQ(journal.events.size(), 1);
-    EXPECT_TRUE(journal.events[0].startsWith("error:") && journal.events[0].contains("bases/Temp.bmp"))
-        << journal.events[0].toStdString();
+    expectStrokeStoppedBySnapshot();
     EXPECT_EQ(pixel(50, 40), clWhite);
 
     EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));

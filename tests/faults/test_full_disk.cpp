@@ -55,11 +55,7 @@ TEST_F(FullDisk, AFullFileSystemFailsEveryWriteAndLosesNothing)
     setName(QStringLiteral("nuevo"));
     EXPECT_TRUE(isClickAndErrorAbout(clickJournal("Button1"), QStringLiteral("Dibujos/nuevo.bmp")))
         << journal.events;
-    journal.clear();
-    stroke(10, 40, 150, 40);
-    ASSERT_EQ(journal.events.size(), 1);
-    EXPECT_TRUE(journal.events[0].startsWith("error:") && journal.events[0].contains("bases/Temp.bmp"))
-        << journal.events[0].toStdString();
+    expectStrokeStoppedBySnapshot();
     EXPECT_TRUE(sameDrawing(canvas(), drawingBefore));
     expectUnchangedBut(before);
 
@@ -94,11 +90,7 @@ TEST_F(FullDisk, AFileSizeLimitFailsTheSnapshotAndUndoStillGivesTheOldOne)
     limit.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
 
-    journal.clear();
-    stroke(10, 40, 150, 40);
-    ASSERT_EQ(journal.events.size(), 1);
-    EXPECT_TRUE(journal.events[0].startsWith("error:") && journal.events[0].contains("bases/Temp.bmp"))
-        << journal.events[0].toStdString();
+    expectStrokeStoppedBySnapshot();
     EXPECT_EQ(pixel(50, 40), clWhite);
     EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
     EXPECT_TRUE(sameDrawing(canvas(), snapshot));
