@@ -4,12 +4,14 @@
 #include "app/Unit2.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Theme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace fig::bench {
@@ -36,6 +38,19 @@ QWindow* mainWindow()
 }
 
 } // namespace
+
+int BenchApplication::prepareEnvironment()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return 1;
+}
+
+BenchApplication::BenchApplication()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    toolkit::installFontSubstitutes();
+}
 
 AppFixture::AppFixture() : dialogs_(std::make_unique<SilentDialogs>())
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QPoint>
 #include <QString>
 
@@ -10,6 +11,21 @@
 class QWidget;
 
 namespace fig::bench {
+
+// The application object as the program sets it up, on the offscreen platform with SDL's
+// silent driver, named as the program so that boxes would carry its title.
+class BenchApplication {
+public:
+    BenchApplication();
+
+private:
+    static int prepareEnvironment();
+
+    char name_[10] = "FIGURETAS";
+    char* argv_[2] = {name_, nullptr};
+    int argc_ = prepareEnvironment();  // the environment must be set before Qt starts
+    QApplication app_{argc_, argv_};
+};
 
 // The main and help windows built as the program builds them, inside a fresh working folder
 // with the installed data, with silent sounds and boxes that return at once, and the main

@@ -6,7 +6,6 @@
 
 #include "app/Unit1.h"
 #include "files/Bitmap.h"
-#include "toolkit/Theme.h"
 
 #include <QApplication>
 
@@ -122,14 +121,7 @@ int main(int argc, char** argv)
 {
     using namespace fig::bench;
     benchmark::Initialize(&argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static char programName[] = "FIGURETAS";
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    fig::toolkit::installFontSubstitutes();
+    fig::bench::BenchApplication application;
 
     auto fixture = std::make_unique<AppFixture>();
     app = fixture.get();

@@ -11,7 +11,6 @@
 
 #include "AppFixture.h"
 
-#include "toolkit/Theme.h"
 
 #include <QApplication>
 
@@ -63,14 +62,7 @@ int main(int argc, char** argv)
         return 64;
     }
     action = found->second;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static char programName[] = "FIGURETAS";
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QApplication qapp(qtArgc, qtArgv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    fig::toolkit::installFontSubstitutes();
+    fig::bench::BenchApplication application;
     {
         AppFixture fixture;
         app = &fixture;
