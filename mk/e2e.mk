@@ -1,4 +1,5 @@
-# Real-window tests on their own, and the start-up time per audio setup (numbers only).
+# Real-window tests on their own, and the start-up time per sound setup (numbers only), which
+# the benchmarks' start-up timer measures.
 .PHONY: e2e measure-startup
 
 e2e: deps
@@ -6,5 +7,5 @@ e2e: deps
 	cmake --build $(TESTBUILD)
 	cd $(TESTBUILD) && ctest --output-on-failure --timeout 600 -L e2e -j2
 
-measure-startup: build
-	/usr/bin/python3 tests/e2e/measure_startup.py $(RELEASE)/FIGURETAS 20
+measure-startup: deps
+	/usr/bin/python3 bench/run-bench --build $(BENCHBUILD) --only audio --runs 20 --cpus $(BENCH_CPUS)

@@ -3,8 +3,9 @@ and everything it started is ended when it finishes, also when it fails."""
 
 import unittest
 
-from program import Program, WorkFolder
-from xsession import XServer
+from harness.workfolder import WorkFolder
+from harness.xserver import XServer
+from program import Program
 
 
 class RealWindowTest(unittest.TestCase):

@@ -2,97 +2,35 @@
 only through real X input at the controls' places on its windows."""
 
 import os
-import shutil
-import subprocess
-import tempfile
 
 import controls
+import harness.program
 import texts
-from xsession import WAIT_TIMEOUT, end_group, spawn, wait_for
-
+from harness.processes import WAIT_TIMEOUT, wait_for
+from harness.workfolder import DATA, environment
 
 def program_path():
     return os.environ["FIGURETAS_EXE"]
 
 
 def data_path():
-    return os.environ["FIGURETAS_DATA"]
+    return DATA
 
 
 def base_environment(xserver, runtime_dir, **extra):
     """What a desktop session would give the program, with the audio driver of the test."""
-    env = {
-        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "HOME": runtime_dir,
-        "LANG": "C.UTF-8",
-        "XDG_RUNTIME_DIR": runtime_dir,
-        "QT_QPA_PLATFORM": "xcb",
-        "SDL_AUDIODRIVER": "dummy",
-    }
-    env.update(xserver.env())
-    # A build with sanitizers reads its options, leak suppressions included, from these.
-    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    for name, value in extra.items():
-        if value is None:
-            env.pop(name, None)
-        else:
-            env[name] = value
-    return env
+    return environment(runtime_dir, xserver.display, **extra)
 
 
-class WorkFolder:
-    """A working folder with a copy of the installed data in bases/ and an empty Dibujos/;
-    with bases=False it is only a place for the logs, for a launcher that picks its own."""
-
-    def __init__(self, without=(), drawings=True, bases=True):
-        self._dir = tempfile.TemporaryDirectory(prefix="figuretas-e2e-")
-        self.path = self._dir.name
-        if bases:
-            os.mkdir(self.file("bases"))
-            for name in os.listdir(data_path()):
-                if name not in without:
-                    shutil.copy(os.path.join(data_path(), name), self.file("bases", name))
-        if drawings and bases:
-            os.mkdir(self.file("Dibujos"))
-        self.runtime = self.file("runtime")
-        os.mkdir(self.runtime, 0o700)
-
-    def file(self, *parts):
-        return os.path.join(self.path, *parts)
-
-    def close(self):
-        self._dir.cleanup()
-
-
-class Program:
-    """One run of the program; close() ends it and everything it started."""
+class Program(harness.program.Program):
+    """One run of the program on the test's X server; close() ends it and everything it started."""
 
     def __init__(self, xserver, folder, executable=None, args=(), env=None):
+        super().__init__([executable or program_path(), *args], folder,
+                         env or base_environment(xserver, folder.runtime))
         self.x = xserver
-        self.folder = folder
-        self.stdout_path = folder.file("stdout.txt")
-        self.stderr_path = folder.file("stderr.txt")
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.proc = spawn([executable or program_path(), *args], cwd=folder.path,
-                              env=env or base_environment(xserver, folder.runtime),
-                              stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         self.window = None
         self.origin = (0, 0)
-
-    def close(self):
-        end_group(self.proc)
-
-    def stderr(self):
-        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
-    def wait_exit(self, timeout=WAIT_TIMEOUT):
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
 
     # The main window.
 

@@ -9,7 +9,7 @@ import texts
 from e2e_case import RealWindowTest, main
 from pictures import pixels_of, same_pixels, shows_drawing
 from program import data_path
-from xsession import wait_for
+from harness.processes import wait_for
 
 BLACK, WHITE, RED, OLIVE = (0, 0, 0), (255, 255, 255), (255, 0, 0), (128, 128, 0)
 

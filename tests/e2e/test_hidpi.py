@@ -5,7 +5,7 @@ import texts
 from e2e_case import RealWindowTest, main
 from pictures import pixels_of, shows_drawing
 from program import base_environment
-from xsession import wait_for
+from harness.processes import wait_for
 
 STROKE = ((10, 10), (60, 80))
 

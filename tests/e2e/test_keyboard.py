@@ -5,7 +5,7 @@ import os
 
 import controls
 from e2e_case import RealWindowTest, main
-from xsession import wait_for
+from harness.processes import wait_for
 
 FOCUS_STOPS = ("Button1", "Button2", "Edit1")
 

@@ -16,8 +16,10 @@ import unittest
 
 # The private X server and the input on it are the ones the window tests use, found from this
 # file's own place so that the test runs the same from ctest and by hand.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
-import xsession  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from harness.processes import WAIT_TIMEOUT, end_group, spawn, wait_for  # noqa: E402
+from harness.workfolder import environment  # noqa: E402
+from harness.xserver import XServer  # noqa: E402
 
 MAIN_CAPTION = r"^ {75}FIGURETAS 1\.0\.$"
 BOX_CAPTION = r"^Figuretas$"
@@ -25,7 +27,7 @@ SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime
 # Only keeps a broken run from hanging; nothing here measures speed. The sanitizer build starts
 # several times slower than the ordinary one, so this never falls below 30 seconds, whatever
 # the window tests' own limit is.
-TIMEOUT = max(30, xsession.WAIT_TIMEOUT)
+TIMEOUT = max(30, WAIT_TIMEOUT)
 
 
 def remove(path):
@@ -89,14 +91,14 @@ class StartUp(unittest.TestCase):
         data = os.environ["FIGURETAS_DATA"]
         for name in os.listdir(data):
             shutil.copy(os.path.join(data, name), os.path.join(self.folder, "bases", name))
-        self.display = xsession.XServer()
+        self.display = XServer()
         self.program = None
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
 
     def tearDown(self):
         try:
             if self.program is not None:
-                xsession.end_group(self.program)
+                end_group(self.program)
         finally:
             self.display.close()
             shutil.rmtree(self.folder, ignore_errors=True)
@@ -104,22 +106,11 @@ class StartUp(unittest.TestCase):
     def start(self):
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": runtime,
-            "XDG_RUNTIME_DIR": runtime,
-            "LANG": "C.UTF-8",
-            "QT_QPA_PLATFORM": "xcb",
-            "SDL_AUDIODRIVER": "dummy",
-            **self.display.env(),
-        }
         # The sanitizer build's settings pass through; everything else starts clean.
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = environment(runtime, self.display.display)
         self.stderr_file = open(self.stderr_path, "wb")
-        self.program = xsession.spawn([os.environ["FIGURETAS_EXE"]], cwd=self.folder, env=env,
-                                      stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        self.program = spawn([os.environ["FIGURETAS_EXE"]], cwd=self.folder, env=env,
+                             stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.stderr_file.close()
 
     def stderr(self):
@@ -159,8 +150,8 @@ class StartUp(unittest.TestCase):
                 self.setUp()
                 damage(os.path.join(self.folder, path))
                 self.start()
-                box = xsession.wait_for(lambda: shown(self.display, BOX_CAPTION) or self.program.poll() is not None,
-                                        TIMEOUT)
+                box = wait_for(lambda: shown(self.display, BOX_CAPTION) or self.program.poll() is not None,
+                               TIMEOUT)
                 self.assertIsInstance(box, list, "no error box; the program ended with %s and wrote:\n%s"
                                       % (self.program.poll(), self.stderr()))
                 # The message reaches standard error before the box is shown, and names the file.
@@ -176,8 +167,8 @@ class StartUp(unittest.TestCase):
     def test_without_the_drawings_folder_the_program_starts(self):
         os.rmdir(os.path.join(self.folder, "Dibujos"))
         self.start()
-        window = xsession.wait_for(lambda: shown(self.display, MAIN_CAPTION) or self.program.poll() is not None,
-                                   TIMEOUT)
+        window = wait_for(lambda: shown(self.display, MAIN_CAPTION) or self.program.poll() is not None,
+                          TIMEOUT)
         self.assertIsInstance(window, list, "no main window; the program ended with %s and wrote:\n%s"
                               % (self.program.poll(), self.stderr()))
         self.assertEqual(created(self.display, BOX_CAPTION), [], "a box was shown at start")

@@ -1,85 +1,35 @@
-"""A private X server for one test, and the mouse, keyboard and screen a person would use on it.
+"""A private X server (Xvfb) on a display number it picks itself, and the mouse, keyboard and
+screen a person would use on it."""
 
-Every process started here runs in a process group of its own and is told to die with the
-test runner, so neither a failing test nor a runner killed from outside leaves an X server
-or a program behind.
-"""
-
-import ctypes
 import os
 import select
-import signal
 import subprocess
 import time
 
 import Xlib.X
+import Xlib.XK
 import Xlib.display
 from PIL import Image
 
-# Generous limits that only keep a broken run from hanging; nothing here measures speed.
-COMMAND_TIMEOUT = 20
-WAIT_TIMEOUT = 20
-
-_PR_SET_PDEATHSIG = 1
-_libc = ctypes.CDLL("libc.so.6", use_errno=True)
-
-
-def _die_with_runner():
-    # Runs in the child just before exec: when the test runner dies, the child gets SIGKILL.
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def spawn(args, **kwargs):
-    """Starts a process as the leader of a new process group that dies with the runner."""
-    return subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_runner, **kwargs)
-
-
-def end_group(proc, grace=5):
-    """Ends a process started by spawn() together with everything it started."""
-    if proc.poll() is None:
-        try:
-            os.killpg(proc.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            proc.wait(grace)
-        except subprocess.TimeoutExpired:
-            pass
-    # Children that outlived the leader still carry its group id.
-    try:
-        os.killpg(proc.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    try:
-        proc.wait(grace)
-    except subprocess.TimeoutExpired:
-        pass
-
-
-def wait_for(probe, timeout=WAIT_TIMEOUT, interval=0.05):
-    """Calls probe until it returns something true, and returns that; None after the timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
+from harness.processes import COMMAND_TIMEOUT, WAIT_TIMEOUT, end_group, run, spawn, wait_for
 
 
 class XServer:
     """An Xvfb server on a display number it picks itself, with no window manager."""
 
-    def __init__(self, width=1024, height=768, log_path=os.devnull):
+    def __init__(self, width=1024, height=768, log_path=os.devnull, cpus=None):
+        """cpus, a taskset list, keeps the server on those CPUs, as the benchmarks want."""
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
+        # -displayfd makes the server choose a free display and write its number once it
+        # accepts connections, so parallel runs never race for a display; -noreset keeps it
+        # from resetting whenever its last client leaves, which a timed start-up would feel.
+        command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                   "-nolisten", "tcp", "-noreset"]
+        if cpus:
+            command = ["taskset", "-c", cpus, *command]
         with open(log_path, "ab") as log:
-            # -displayfd makes the server choose a free display and write its number once
-            # it accepts connections, so parallel tests never race for a display.
-            self.proc = spawn(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            self.proc = spawn(command, pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         os.close(write_end)
         try:
             self.display = ":" + self._read_display_number(read_end)
@@ -133,12 +83,23 @@ class XServer:
 
     def run(self, *args, check=True):
         """Runs an X client to completion on this display and returns its standard output."""
-        env = dict(os.environ, DISPLAY=self.display)
-        done = subprocess.run(list(args), env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=COMMAND_TIMEOUT, start_new_session=True)
+        done = run(list(args), env=dict(os.environ, DISPLAY=self.display), timeout=COMMAND_TIMEOUT)
         if check and done.returncode != 0:
             raise RuntimeError(f"{args[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
         return done.stdout
+
+    def use_layout(self, layout):
+        """Gives the keyboard a national layout, as the desktop's keyboard setting does; the
+        Spanish letters of the default keyboard make way for the layout's own keys."""
+        self.run("setxkbmap", "-layout", layout)
+
+    def keycode_of(self, keysym_name):
+        """The keycode and shift level (0 plain, 1 with Shift, 2 with AltGr) that type a keysym
+        on the current layout, or None when no key of it does."""
+        keysym = Xlib.XK.string_to_keysym(keysym_name)
+        for keycode, level in self._xlib.keysym_to_keycodes(keysym):
+            return keycode, level
+        return None
 
     # The pointer and the keyboard, through the XTEST extension as real input.
 

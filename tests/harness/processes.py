@@ -1,0 +1,74 @@
+"""Starting helper processes so that none of them outlives the test or benchmark that
+started it: each runs as the leader of a process group of its own, is told to die with its
+starter, and is ended with everything it started by signalling its group."""
+
+import ctypes
+import os
+import signal
+import subprocess
+import time
+
+# Generous limits that only keep a broken run from hanging; nothing here measures speed.
+COMMAND_TIMEOUT = 20
+WAIT_TIMEOUT = 20
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL("libc.so.6", use_errno=True)
+
+
+def _die_with_starter():
+    # Runs in the child just before exec: when the starter dies, the child gets SIGKILL.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(args, **kwargs):
+    """Starts a process as the leader of a new process group that dies with its starter."""
+    return subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_starter, **kwargs)
+
+
+def end_group(proc, grace=5):
+    """Ends a process started by spawn() together with everything it started."""
+    if proc.poll() is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
+    # Children that outlived the leader still carry its group id.
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def run(args, timeout=COMMAND_TIMEOUT, input=None, **kwargs):
+    """Runs a command to completion in a group of its own, like subprocess.run with
+    capture_output; on a timeout the whole group is ended and TimeoutExpired raised."""
+    kwargs.setdefault("stdout", subprocess.PIPE)
+    kwargs.setdefault("stderr", subprocess.PIPE)
+    kwargs.setdefault("stdin", subprocess.PIPE if input is not None else subprocess.DEVNULL)
+    proc = spawn(list(args), **kwargs)
+    try:
+        out, err = proc.communicate(input, timeout)
+    finally:
+        end_group(proc, grace=1)
+    return subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
+
+
+def wait_for(probe, timeout=WAIT_TIMEOUT, interval=0.05):
+    """Calls probe until it returns something true, and returns that; None after the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
