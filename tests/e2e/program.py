@@ -73,11 +73,14 @@ class Program(harness.program.Program):
         self.x.key("ctrl+a")
         self.x.type(name)
 
-    def read_status(self, scale=1):
-        """The status line's text, as a person copies it: click into it, select all, copy."""
-        self.click("Edit2", scale=scale)
+    def read_box(self, name, scale=1):
+        """A text box's text, as a person copies it: click into it, select all, copy."""
+        self.click(name, scale=scale)
         self.x.key("ctrl+a", "ctrl+c")
         return self.x.clipboard()
+
+    def read_status(self, scale=1):
+        return self.read_box("Edit2", scale)
 
     def wait_status(self, expected, scale=1, timeout=WAIT_TIMEOUT):
         """Reads the status line until it shows the expected text; returns the last text read."""

@@ -94,11 +94,23 @@ class XServer:
         self.run("setxkbmap", "-layout", layout)
 
     def keycode_of(self, keysym_name):
-        """The keycode and shift level (0 plain, 1 with Shift, 2 with AltGr) that type a keysym
-        on the current layout, or None when no key of it does."""
+        """The keycode and shift level (0 plain, 1 with Shift, 2 with AltGr) of the key that
+        types a keysym on the keyboard's current layout, or None when no key does."""
+        # The dead keys' names are in a group of keysyms python-xlib does not load itself.
+        Xlib.XK.load_keysym_group("xkb")
         keysym = Xlib.XK.string_to_keysym(keysym_name)
-        for keycode, level in self._xlib.keysym_to_keycodes(keysym):
-            return keycode, level
+        if keysym == Xlib.X.NoSymbol:
+            raise ValueError(f"no keysym is named {keysym_name}")
+        d = self._xlib
+        first = d.display.info.min_keycode
+        # Asked afresh: the layout may have changed since this connection read it.
+        mapping = d.get_keyboard_mapping(first, d.display.info.max_keycode - first + 1)
+        for offset, keysyms in enumerate(mapping):
+            # Columns 0 and 1 are the first group's plain and shifted keysyms; 4 and 5 its
+            # AltGr levels, as xkb lays the core map out.
+            for column, level in ((0, 0), (1, 1), (4, 2), (5, 3)):
+                if column < len(keysyms) and keysyms[column] == keysym:
+                    return first + offset, level
         return None
 
     # The pointer and the keyboard, through the XTEST extension as real input.
