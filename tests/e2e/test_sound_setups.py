@@ -19,14 +19,17 @@ class SoundTest(RealWindowTest):
         env = base_environment(self.x, self.folder.runtime, SDL_AUDIODRIVER=driver, **extra)
         return self.start_shown(env=env)
 
-    def works_and_ends(self, p):
-        """The window answers the mouse with no box in the way, and Salir ends it cleanly."""
+    def works_and_ends(self, p, output_so_far=None):
+        """The window answers the mouse with no box in the way, and Salir ends it cleanly;
+        given what the program had written to its terminal, it writes nothing more."""
         self.assertStatus(p, texts.INICIANDO)
         p.click("Labelrojo")
         self.assertStatus(p, texts.ROJO)
         p.stroke((20, 20), (80, 90))
         self.assertStatus(p, texts.PINTADO)
         self.assertEqual(self.x.windows(texts.BOX_CAPTION_RE), [], "a box came up")
+        if output_so_far is not None:
+            self.assertEqual(p.stderr(), output_so_far)
         p.click("Button6")
         self.assertEqual(p.wait_exit(), 0, p.stderr())
 
@@ -84,8 +87,9 @@ class WithSoundServer:
             with self.subTest(driver=driver or "SDL's own choice"):
                 server = self.start_server()
                 p = self.use_server(server, driver)
+                output_so_far = p.stderr()
                 server.stop()
-                self.works_and_ends(p)
+                self.works_and_ends(p, output_so_far)
 
 
 @unittest.skipUnless(pulseaudio.available(), "PulseAudio is not installed")
