@@ -94,8 +94,8 @@ class XServer:
         self.run("setxkbmap", "-layout", layout)
 
     def keycode_of(self, keysym_name):
-        """The keycode and shift level (0 plain, 1 with Shift, 2 with AltGr) of the key that
-        types a keysym on the keyboard's current layout, or None when no key does."""
+        """The keycode and shift level (0 plain, 1 with Shift, 2 with AltGr, 3 with both) of
+        the key that types a keysym on the keyboard's current layout, or None when none does."""
         # The dead keys' names are in a group of keysyms python-xlib does not load itself.
         Xlib.XK.load_keysym_group("xkb")
         keysym = Xlib.XK.string_to_keysym(keysym_name)
