@@ -3,10 +3,11 @@ manager and the pipewire-pulse server, with one null sink whose monitor a test r
 
 Wireplumber ends at once without a session bus, so a private D-Bus daemon runs beside
 them. Every process has a process group of its own in one private runtime folder; stop()
-ends the sound server as a crash would, close() ends the rest and removes the folder."""
+kills the sound server as a crash would, close() ends the rest and removes the folder."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -88,9 +89,9 @@ class PipeWireServer:
                              action, threshold, timeout)
 
     def stop(self):
-        """Ends the sound server, last started first, as when it crashes."""
+        """Kills the sound server, last started first, as when it crashes."""
         for proc in reversed(self._server):
-            end_group(proc)
+            end_group(proc, first_signal=signal.SIGKILL)
         self._server = []
 
     def close(self):

@@ -26,11 +26,12 @@ def spawn(args, **kwargs):
     return subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_starter, **kwargs)
 
 
-def end_group(proc, grace=5):
-    """Ends a process started by spawn() together with everything it started."""
+def end_group(proc, grace=5, first_signal=signal.SIGTERM):
+    """Ends a process started by spawn() together with everything it started: first_signal,
+    then SIGKILL for what is left after the grace seconds."""
     if proc.poll() is None:
         try:
-            os.killpg(proc.pid, signal.SIGTERM)
+            os.killpg(proc.pid, first_signal)
         except ProcessLookupError:
             pass
         try:

@@ -3,6 +3,7 @@ program played."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -68,8 +69,8 @@ class PulseServer:
                              action, threshold, timeout)
 
     def stop(self):
-        """Ends the server, as when it crashes."""
-        end_group(self.proc)
+        """Kills the server, as when it crashes."""
+        end_group(self.proc, first_signal=signal.SIGKILL)
 
     def close(self):
         self.stop()
