@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../drawing/Surface.h"
+#include "Durability.h"
 
 #include <cstdint>
 #include <span>
@@ -19,16 +20,6 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface);
 
 // Reads the file at `path` and decodes it. Throws Failure naming the path.
 Surface loadDrawing(const std::string& path);
-
-// How hard a save works to outlive a power cut. Either way the file at the path is at every
-// moment the old one whole or the new one whole.
-enum class Durability {
-    // The user's drawings: the bytes and the new name reach the disk before the save returns.
-    Durable,
-    // The undo snapshot, rewritten at every stroke: left to the system to write out, since a
-    // power cut may cost the last undo step but never a drawing.
-    Scratch,
-};
 
 // Writes the drawing to `path` through a temporary file in the same folder that is renamed
 // over the target, so that a failure leaves any earlier file at `path` untouched. Throws

@@ -21,8 +21,6 @@ inline constexpr const char* kNoColorTable = "la imagen no tiene tabla de colore
 inline constexpr const char* kBadMask = "una máscara de color no es un bloque continuo de bits dentro del píxel";
 
 inline constexpr const char* kFileTooLarge = "el archivo es mayor que el mayor mapa de bits que se puede abrir (1 GiB más 1 MiB)";
-inline constexpr const char* kNotARegularFile = "no es un archivo normal";
-inline constexpr const char* kNulInName = "el nombre contiene un carácter nulo";
 inline constexpr const char* kTooLargeToSave = "la imagen es demasiado grande para guardarla como mapa de bits";
 
 } // namespace fig

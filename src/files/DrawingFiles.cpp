@@ -4,7 +4,7 @@
 #include "BitmapLimits.h"
 #include "BitmapMessages.h"
 #include "Failure.h"
-#include "FileNames.h"
+#include "FileMessages.h"
 #include "FileReplacing.h"
 #include "WholeFileReading.h"
 

@@ -1,7 +1,7 @@
 #include "FileReplacing.h"
 
 #include "Failure.h"
-#include "FileNames.h"
+#include "FileMessages.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,8 +12,6 @@
 
 namespace fig {
 namespace {
-
-constexpr const char* kCannotSave = "no se puede guardar";
 
 // The folder that holds `path`, where the temporary must be for rename() to be atomic.
 std::string folderOf(const std::string& path)

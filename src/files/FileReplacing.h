@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Bitmap.h"
+#include "Durability.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,7 @@
 #include "WholeFileReading.h"
 
-#include "BitmapMessages.h"
 #include "Failure.h"
-#include "FileNames.h"
+#include "FileMessages.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,12 +35,12 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::uint64_t m
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw Failure(aboutFileError(path, "no se puede abrir", errno));
+        throw Failure(aboutFileError(path, kCannotOpen, errno));
     OpenFile file(fd);
 
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw Failure(aboutFileError(path, "no se puede leer", errno));
+        throw Failure(aboutFileError(path, kCannotRead, errno));
     if (!S_ISREG(info.st_mode))
         throw Failure(aboutFile(path, kNotARegularFile));
     if (std::uint64_t(info.st_size) > maxBytes)
@@ -54,7 +53,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::uint64_t m
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw Failure(aboutFileError(path, "no se puede leer", errno));
+            throw Failure(aboutFileError(path, kCannotRead, errno));
         }
         if (n == 0)
             break;  // the file shrank while being read: what is there is all there is

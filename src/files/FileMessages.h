@@ -2,7 +2,17 @@
 
 #include <string>
 
+// What the user reads in the error box when a file cannot be read or written, whatever the
+// file holds: the texts, in Spanish like the rest of the program, and the form "path: text"
+// that puts the file in front of them.
+
 namespace fig {
+
+inline constexpr const char* kCannotOpen = "no se puede abrir";
+inline constexpr const char* kCannotRead = "no se puede leer";
+inline constexpr const char* kCannotSave = "no se puede guardar";
+inline constexpr const char* kNotARegularFile = "no es un archivo normal";
+inline constexpr const char* kNulInName = "el nombre contiene un carácter nulo";
 
 // A path as the user should read it in a message: an embedded NUL character, which the
 // system would take for the end of the name, is shown as "\0".
@@ -12,7 +22,7 @@ std::string printablePath(const std::string& path);
 std::string aboutFile(const std::string& path, const std::string& text);
 
 // "path: what: the system's reason" for a failed system call, with errno's text.
-std::string aboutFileError(const std::string& path, const char* what, int error);
+std::string aboutFileError(const std::string& path, const std::string& what, int error);
 
 // Throws Failure naming the path when it holds a NUL character. Paths are passed to the system
 // as C strings, so such a path would silently name another file: the part before the NUL.

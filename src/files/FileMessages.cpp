@@ -1,9 +1,8 @@
-#include "FileNames.h"
+#include "FileMessages.h"
 
-#include "BitmapMessages.h"
 #include "Failure.h"
 
-#include <cstring>
+#include <system_error>
 
 namespace fig {
 
@@ -25,9 +24,11 @@ std::string aboutFile(const std::string& path, const std::string& text)
     return printablePath(path) + ": " + text;
 }
 
-std::string aboutFileError(const std::string& path, const char* what, int error)
+std::string aboutFileError(const std::string& path, const std::string& what, int error)
 {
-    return aboutFile(path, std::string(what) + ": " + std::strerror(error));
+    // The generic category formats errno without std::strerror's shared buffer, so a sound
+    // thread reporting a failure at the same moment cannot garble this message.
+    return aboutFile(path, what + ": " + std::generic_category().message(error));
 }
 
 void refuseNulInPath(const std::string& path)
