@@ -31,6 +31,16 @@ std::string aboutFileError(const std::string& path, const std::string& what, int
     return aboutFile(path, what + ": " + std::generic_category().message(error));
 }
 
+std::string cannotSaveThroughLink(const std::string& target)
+{
+    return std::string(kCannotSave) + " en " + printablePath(target) + " (adonde lleva el enlace)";
+}
+
+std::string danglingLink(const std::string& target)
+{
+    return "el enlace lleva a " + printablePath(target) + ", que no existe";
+}
+
 void refuseNulInPath(const std::string& path)
 {
     if (path.find('\0') != std::string::npos)

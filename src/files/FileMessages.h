@@ -14,6 +14,13 @@ inline constexpr const char* kCannotSave = "no se puede guardar";
 inline constexpr const char* kNotARegularFile = "no es un archivo normal";
 inline constexpr const char* kNulInName = "el nombre contiene un carácter nulo";
 
+// For a save through a symbolic link: "no se puede guardar en <target> (adonde lleva el
+// enlace)", naming the file the link leads to, which is the one that could not be replaced.
+std::string cannotSaveThroughLink(const std::string& target);
+// "el enlace lleva a <target>, que no existe": a link to nothing, which a save does not follow
+// to create a file under a name the user never gave.
+std::string danglingLink(const std::string& target);
+
 // A path as the user should read it in a message: an embedded NUL character, which the
 // system would take for the end of the name, is shown as "\0".
 std::string printablePath(const std::string& path);

@@ -2,37 +2,77 @@
 
 #include "Failure.h"
 #include "FileMessages.h"
+#include "SaveTarget.h"
+#include "TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fig {
 namespace {
 
-// The folder that holds `path`, where the temporary must be for rename() to be atomic.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
+std::atomic<bool> namedOnly{false};
 
-// A short name of our own, whatever the length of the target's: a target name at the file
-// system's limit must fail at the rename, not be saved under a shortened name.
-std::string temporaryName(const std::string& folder)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    return folder + "/.figuretas-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-           std::to_string(ticks % 1000000007u) + ".tmp";
-}
+// Names tried for a temporary before giving up: another file may hold the name just made.
+constexpr int kNameAttempts = 100;
+
+// One save: the path the user gave and the file it replaces.
+struct Save {
+    const std::string& path;
+    const SaveTarget& target;
+
+    // Messages name the user's path, and the file the link leads to when that is what failed.
+    std::string what() const { return target.throughLink ? cannotSaveThroughLink(target.path) : kCannotSave; }
+    [[noreturn]] void fail(int error) const { throw Failure(aboutFileError(path, what(), error)); }
+    [[noreturn]] void fail(const char* reason) const { throw Failure(aboutFile(path, what() + ": " + reason)); }
+};
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int close()
+    {
+        const int result = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// The new file in the target's folder, open for writing, and its name once it has one. Unless
+// it is renamed over the target, it goes when this goes.
+class Temporary {
+public:
+    Temporary(int folder, int fd, std::string name = {}) : folder_(folder), fd_(fd), name_(std::move(name)) {}
+    ~Temporary()
+    {
+        if (!name_.empty())
+            ::unlinkat(folder_, name_.c_str(), 0);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    int fd() const { return fd_.get(); }
+    const std::string& name() const { return name_; }
+    void named(std::string name) { name_ = std::move(name); }
+    int close() { return fd_.close(); }
+    void renamed() { name_.clear(); }
+
+private:
+    int folder_;
+    Descriptor fd_;
+    std::string name_;
+};
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 {
@@ -66,71 +106,144 @@ bool syncFile(int fd)
 
 // After the rename, the folder's entry is flushed too, so that a crash does not bring the old
 // name back. Some file systems cannot; the file itself is already safe, so this is not a failure.
-void syncFolder(const std::string& folder)
+void syncFolder(int folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     (void)::fsync(fd);
     ::close(fd);
 }
 
-[[noreturn]] void fail(const std::string& path, int error)
+// The replaced file's owner and group where the system allows them (only a privileged saver may
+// give a file away; anyone may give it a group they belong to), then its permission bits, after
+// the owner since a change of owner clears the set-user-ID and set-group-ID bits. A new drawing
+// keeps what the user's umask gave it.
+void keepOwnerAndMode(const Save& save, int fd)
 {
-    throw Failure(aboutFileError(path, kCannotSave, error));
+    if (!save.target.exists)
+        return;
+    const struct stat& old = save.target.info;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        save.fail(errno);
+}
+
+void fill(const Save& save, const Temporary& file, std::span<const std::uint8_t> bytes, Durability durability)
+{
+    holdTemporary(file.fd());
+    keepOwnerAndMode(save, file.fd());
+    if (!writeAll(file.fd(), bytes))
+        save.fail(errno);
+    if (durability == Durability::Durable && !syncFile(file.fd()))
+        save.fail(errno);
+}
+
+// File systems without unnamed files say so in one of these ways, old kernels by EISDIR.
+bool cannotHoldUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the unnamed file its temporary name, through /proc for anyone, or directly for a process
+// privileged to (CAP_DAC_READ_SEARCH) where /proc is missing. False when this process can do
+// neither, and the save takes a named temporary instead.
+bool nameUnnamed(const Save& save, Temporary& file, int folder)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = temporaryName();
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT && ::linkat(file.fd(), "", folder, name.c_str(), AT_EMPTY_PATH) == 0)) {
+            file.named(std::move(name));
+            return true;
+        }
+        if (errno == ENOENT || errno == EPERM)
+            return false;
+        if (errno != EEXIST)
+            save.fail(errno);
+    }
+    save.fail(EEXIST);
+}
+
+// The new file, unnamed until complete where the file system allows it; null where it does not.
+std::unique_ptr<Temporary> writeUnnamed(const Save& save, int folder, std::span<const std::uint8_t> bytes,
+                                        Durability durability)
+{
+    if (namedOnly)
+        return nullptr;
+    // 0666: the user's umask decides the permissions of a new drawing, as for any new file.
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (cannotHoldUnnamedFiles(errno))
+            return nullptr;
+        save.fail(errno);
+    }
+    auto file = std::make_unique<Temporary>(folder, fd);
+    fill(save, *file, bytes, durability);
+    if (!nameUnnamed(save, *file, folder))
+        return nullptr;
+    return file;
+}
+
+std::unique_ptr<Temporary> writeNamed(const Save& save, int folder, std::span<const std::uint8_t> bytes,
+                                      Durability durability)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = temporaryName();
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR)
+                continue;
+            save.fail(errno);
+        }
+        auto file = std::make_unique<Temporary>(folder, fd, std::move(name));
+        fill(save, *file, bytes, durability);
+        return file;
+    }
+    save.fail(EEXIST);
 }
 
 } // namespace
 
 void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability)
 {
-    const bool durable = durability == Durability::Durable;
     refuseNulInPath(path);
-    const std::string folder = folderOf(path);
-
-    struct stat target {};
-    const bool existed = ::stat(path.c_str(), &target) == 0;
-    if (existed && S_ISDIR(target.st_mode))
-        fail(path, EISDIR);
+    const SaveTarget target = findSaveTarget(path);
+    const Save save{path, target};
+    if (target.exists && S_ISDIR(target.info.st_mode))
+        save.fail(EISDIR);
+    // A link is followed only to a drawing: a pipe or a device at its end is not replaced.
+    if (target.exists && target.throughLink && !S_ISREG(target.info.st_mode))
+        save.fail(kNotARegularFile);
     // Renaming over a file needs only the folder's permission; a file the user has made
     // read-only is refused as writing into it would be.
-    if (existed && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        fail(path, errno);
+    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+        save.fail(errno);
 
-    std::string temporary;
-    int fd = -1;
-    // Another process may hold the same temporary name; a few tries with new names settle it.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(folder);
-        // 0666: the user's umask decides the permissions of a new drawing, as for any new file.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR)
-            fail(path, errno);
-    }
-    if (fd < 0)
-        fail(path, EEXIST);
+    const Descriptor folder(::open(target.folder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        save.fail(errno);
+    removeEndedTemporaries(folder.get());
 
-    auto abandon = [&](int error) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporary.c_str());
-        fail(path, error);
-    };
+    std::unique_ptr<Temporary> file = writeUnnamed(save, folder.get(), bytes, durability);
+    if (!file)
+        file = writeNamed(save, folder.get(), bytes, durability);
+    if (file->close() != 0)
+        save.fail(errno);
+    if (::renameat(folder.get(), file->name().c_str(), folder.get(), target.name().c_str()) != 0)
+        save.fail(errno);
+    file->renamed();
+    if (durability == Durability::Durable)
+        syncFolder(folder.get());
+}
 
-    if (existed && ::fchmod(fd, target.st_mode & 07777) != 0)
-        abandon(errno);
-    if (!writeAll(fd, bytes))
-        abandon(errno);
-    if (durable && !syncFile(fd))
-        abandon(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
-        abandon(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        abandon(errno);
-    if (durable)
-        syncFolder(folder);
+void useNamedTemporariesOnly(bool only)
+{
+    namedOnly = only;
 }
 
 } // namespace fig

@@ -1,0 +1,218 @@
+// Saving over a symbolic link: the file at the end of the link is replaced, the link stays a
+// link, and a link that cannot be followed to a file is a failure that changes nothing.
+
+#include "ChildProcess.h"
+#include "TestPictures.h"
+#include "files/Bitmap.h"
+#include "files/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fig::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Surface drawing(int size, Color brush)
+{
+    Surface s(size, size);
+    s.setBrushColor(brush);
+    s.fillRect(0, 0, size / 2 + 1, size);
+    return s;
+}
+
+std::string saveOutcome(const Surface& s, const std::string& path, Durability durability = Durability::Durable)
+{
+    try {
+        saveDrawing(s, path, durability);
+        return "saved";
+    } catch (const Failure& f) {
+        return f.what();
+    }
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string linkText(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path text = fs::read_symlink(path, ec);
+    return ec ? "(not a link)" : text.string();
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+// The user's folder "Dibujos" beside a folder "otra" where the links lead.
+class SaveThroughLinks : public ::testing::Test {
+protected:
+    TemporaryFolder root;
+    const std::string drawings = root.file("Dibujos");
+    const std::string other = root.file("otra");
+    const std::vector<std::uint8_t> oldBytes = encodeBitmap(drawing(3, clRed));
+    const Surface newDrawing = drawing(40, clBlue);
+    const std::vector<std::uint8_t> newBytes = encodeBitmap(newDrawing);
+
+    void SetUp() override
+    {
+        fs::create_directory(drawings);
+        fs::create_directory(other);
+    }
+    std::string link(const std::string& name, const std::string& to)
+    {
+        const std::string path = drawings + "/" + name;
+        fs::create_symlink(to, path);
+        return path;
+    }
+};
+
+const Durability kBothDurabilities[] = {Durability::Durable, Durability::Scratch};
+
+// Relative and absolute links, a chain of two, and a link to a link beside it: each time the
+// file at the end holds the new drawing, every link is still the link it was, and no temporary
+// file is left in either folder.
+TEST_F(SaveThroughLinks, TheFileAtTheEndOfTheLinksIsReplaced)
+{
+    writeBytes(other + "/dibujo.bmp", oldBytes);
+    writeBytes(drawings + "/real.bmp", oldBytes);
+    fs::create_symlink("dibujo.bmp", other + "/segundo.bmp");
+    const struct {
+        const char* name;
+        std::string to;
+        std::string end;
+    } rows[] = {
+        {"relativo.bmp", "../otra/dibujo.bmp", other + "/dibujo.bmp"},
+        {"absoluto.bmp", other + "/dibujo.bmp", other + "/dibujo.bmp"},
+        {"cadena.bmp", "../otra/segundo.bmp", other + "/dibujo.bmp"},
+        {"vecino.bmp", "real.bmp", drawings + "/real.bmp"},
+    };
+    for (const auto& r : rows)
+        link(r.name, r.to);
+    for (const Durability durability : kBothDurabilities)
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.name);
+            const std::string path = drawings + "/" + r.name;
+            writeBytes(r.end, oldBytes);
+            ASSERT_EQ(saveOutcome(newDrawing, path, durability), "saved");
+            EXPECT_EQ(linkText(path), r.to);
+            EXPECT_EQ(readBytes(r.end), newBytes);
+            EXPECT_EQ(readBytes(path), newBytes);
+        }
+    EXPECT_EQ(linkText(other + "/segundo.bmp"), "dibujo.bmp");
+    EXPECT_EQ(namesIn(drawings), (std::vector<std::string>{"absoluto.bmp", "cadena.bmp", "real.bmp", "relativo.bmp", "vecino.bmp"}));
+    EXPECT_EQ(namesIn(other), (std::vector<std::string>{"dibujo.bmp", "segundo.bmp"}));
+}
+
+// The replaced file keeps its permission bits and, where the system allows it (here as root),
+// its owner and group, whether it is reached by a link or by its own name.
+TEST_F(SaveThroughLinks, TheReplacedFileKeepsItsPermissionsOwnerAndGroup)
+{
+    const std::string end = other + "/dibujo.bmp";
+    const std::string path = link("enlace.bmp", end);
+    for (const std::string& target : {path, end}) {
+        SCOPED_TRACE(target);
+        writeBytes(end, oldBytes);
+        ASSERT_EQ(::chmod(end.c_str(), 0604), 0);
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot) {
+            ASSERT_EQ(::chown(end.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(saveOutcome(newDrawing, target), "saved");
+        const struct stat after = statOf(end);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        if (asRoot) {
+            EXPECT_EQ(after.st_uid, 65534u);
+            EXPECT_EQ(after.st_gid, 65534u);
+        }
+        EXPECT_EQ(readBytes(end), newBytes);
+    }
+}
+
+// A drawing with a second hard link is replaced under the name saved to; the other name keeps
+// the old drawing, as it always has.
+TEST_F(SaveThroughLinks, AHardLinkKeepsTheOldDrawing)
+{
+    const std::string path = drawings + "/dibujo.bmp";
+    writeBytes(path, oldBytes);
+    fs::create_hard_link(path, other + "/copia.bmp");
+    ASSERT_EQ(saveOutcome(newDrawing, path), "saved");
+    EXPECT_EQ(readBytes(path), newBytes);
+    EXPECT_EQ(readBytes(other + "/copia.bmp"), oldBytes);
+}
+
+// Links that cannot be followed to a regular file that may be replaced: the message says why,
+// the link and whatever it leads to stay as they were, and nothing is created anywhere.
+TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
+{
+    ::chmod(root.path().c_str(), 0755);
+    ::chmod(other.c_str(), 0777);
+    fs::create_directory(other + "/carpeta");
+    ASSERT_EQ(::mkfifo((other + "/tubo").c_str(), 0666), 0);
+    const std::string readOnly = root.file("solo-lectura");
+    fs::create_directory(readOnly);
+    writeBytes(readOnly + "/dibujo.bmp", oldBytes);
+    ::chmod((readOnly + "/dibujo.bmp").c_str(), 0666);
+    ::chmod(readOnly.c_str(), 0555);
+    writeBytes(other + "/protegido.bmp", oldBytes);
+    ::chmod((other + "/protegido.bmp").c_str(), 0444);
+    ::chmod(drawings.c_str(), 0777);
+    const std::string cannotSaveIn = ": no se puede guardar en ";
+    const std::string linkEnd = " (adonde lleva el enlace): ";
+    const struct {
+        const char* breaks;
+        const char* name;
+        std::string to;
+        std::string message;  // after the link's path
+    } rows[] = {
+        {"dangling", "perdido.bmp", "../otra/no-existe.bmp",
+         ": no se puede guardar: el enlace lleva a " + drawings + "/../otra/no-existe.bmp, que no existe"},
+        {"loop", "bucle.bmp", "bucle.bmp", std::string(": no se puede guardar: ") + std::strerror(ELOOP)},
+        {"folder", "carpeta.bmp", other + "/carpeta", cannotSaveIn + other + "/carpeta" + linkEnd + std::strerror(EISDIR)},
+        {"pipe", "tubo.bmp", other + "/tubo", cannotSaveIn + other + "/tubo" + linkEnd + "no es un archivo normal"},
+        {"read-only folder", "ro.bmp", readOnly + "/dibujo.bmp",
+         cannotSaveIn + readOnly + "/dibujo.bmp" + linkEnd + std::strerror(EACCES)},
+        {"read-only file", "protegido.bmp", "../otra/protegido.bmp",
+         cannotSaveIn + drawings + "/../otra/protegido.bmp" + linkEnd + std::strerror(EACCES)},
+    };
+    for (const auto& r : rows)
+        link(r.name, r.to);
+    const std::vector<std::string> drawingsBefore = namesIn(drawings);
+    const std::vector<std::string> otherBefore = namesIn(other);
+    for (const Durability durability : kBothDurabilities)
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.breaks);
+            const std::string path = drawings + "/" + r.name;
+            // Permissions hold only for an unprivileged user: as root the child drops to 65534.
+            const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path, durability); }, true);
+            EXPECT_EQ(outcome, path + r.message);
+            EXPECT_EQ(linkText(path), r.to);
+        }
+    ::chmod(readOnly.c_str(), 0755);
+    EXPECT_EQ(namesIn(drawings), drawingsBefore);
+    EXPECT_EQ(namesIn(other), otherBefore);
+    EXPECT_EQ(namesIn(readOnly), std::vector<std::string>{"dibujo.bmp"});
+    for (const std::string& file : {readOnly + "/dibujo.bmp", other + "/protegido.bmp"})
+        EXPECT_EQ(readBytes(file), oldBytes) << file;
+    EXPECT_TRUE(fs::is_empty(other + "/carpeta"));
+    EXPECT_TRUE(fs::is_fifo(other + "/tubo"));
+}
+
+} // namespace
+} // namespace fig::test
