@@ -28,11 +28,12 @@ private:
 std::vector<std::uint8_t> readWholeFile(const std::string& path, std::uint64_t maxBytes, const char* tooLargeMessage)
 {
     refuseNulInPath(path);
-    // O_NONBLOCK keeps opening a named pipe from waiting for a writer; it changes nothing for
-    // regular files, the only kind read.
+    // O_NONBLOCK keeps opening a named pipe from waiting for a writer, and O_NOCTTY keeps a
+    // terminal from becoming the process's own; neither changes anything for regular files,
+    // the only kind read.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw Failure(aboutFileError(path, kCannotOpen, errno));
