@@ -13,18 +13,19 @@ namespace {
 // As many links in a row as the system follows itself before it calls them a loop.
 constexpr int kMostLinksFollowed = 40;
 
-[[noreturn]] void fail(const std::string& path, int error)
+// Past the first link, the message names the file the links lead to as well.
+[[noreturn]] void fail(const std::string& path, const SaveTarget& target, int error)
 {
-    throw Failure(aboutFileError(path, kCannotSave, error));
+    throw Failure(aboutFileError(path, target.throughLink ? cannotSaveThroughLink(target.path) : kCannotSave, error));
 }
 
-std::string linkText(const std::string& path, const std::string& userPath)
+std::string linkText(const std::string& path, const SaveTarget& target)
 {
     std::vector<char> buffer(256);
     for (;;) {
-        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        const ssize_t n = ::readlink(target.path.c_str(), buffer.data(), buffer.size());
         if (n < 0)
-            fail(userPath, errno);
+            fail(path, target, errno);
         if (std::size_t(n) < buffer.size())
             return std::string(buffer.data(), std::size_t(n));
         buffer.resize(buffer.size() * 2);  // the text may have been cut: read it again whole
@@ -65,7 +66,7 @@ SaveTarget findSaveTarget(const std::string& path)
     for (int followed = 0;; ++followed) {
         if (::lstat(target.path.c_str(), &target.info) != 0) {
             if (errno != ENOENT)
-                fail(path, errno);
+                fail(path, target, errno);
             if (target.throughLink)
                 throw Failure(aboutFile(path, std::string(kCannotSave) + ": " + danglingLink(target.path)));
             return target;  // a new drawing
@@ -75,8 +76,8 @@ SaveTarget findSaveTarget(const std::string& path)
             return target;
         }
         if (followed == kMostLinksFollowed)
-            fail(path, ELOOP);
-        target.path = leadsTo(target.path, linkText(target.path, path));
+            throw Failure(aboutFileError(path, kCannotSave, ELOOP));  // a loop has no end to name
+        target.path = leadsTo(target.path, linkText(path, target));
         target.throughLink = true;
     }
 }

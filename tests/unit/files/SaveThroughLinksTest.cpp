@@ -170,6 +170,10 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
     writeBytes(readOnly + "/dibujo.bmp", oldBytes);
     ::chmod((readOnly + "/dibujo.bmp").c_str(), 0666);
     ::chmod(readOnly.c_str(), 0555);
+    const std::string closed = root.file("cerrada");
+    fs::create_directory(closed);
+    writeBytes(closed + "/dibujo.bmp", oldBytes);
+    ::chmod(closed.c_str(), 0);
     writeBytes(other + "/protegido.bmp", oldBytes);
     ::chmod((other + "/protegido.bmp").c_str(), 0444);
     ::chmod(drawings.c_str(), 0777);
@@ -188,6 +192,8 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
         {"pipe", "tubo.bmp", other + "/tubo", cannotSaveIn + other + "/tubo" + linkEnd + "no es un archivo normal"},
         {"read-only folder", "ro.bmp", readOnly + "/dibujo.bmp",
          cannotSaveIn + readOnly + "/dibujo.bmp" + linkEnd + std::strerror(EACCES)},
+        {"folder that cannot be entered", "cerrada.bmp", closed + "/dibujo.bmp",
+         cannotSaveIn + closed + "/dibujo.bmp" + linkEnd + std::strerror(EACCES)},
         {"read-only file", "protegido.bmp", "../otra/protegido.bmp",
          cannotSaveIn + drawings + "/../otra/protegido.bmp" + linkEnd + std::strerror(EACCES)},
     };
@@ -205,10 +211,12 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
             EXPECT_EQ(linkText(path), r.to);
         }
     ::chmod(readOnly.c_str(), 0755);
+    ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(namesIn(drawings), drawingsBefore);
     EXPECT_EQ(namesIn(other), otherBefore);
     EXPECT_EQ(namesIn(readOnly), std::vector<std::string>{"dibujo.bmp"});
-    for (const std::string& file : {readOnly + "/dibujo.bmp", other + "/protegido.bmp"})
+    EXPECT_EQ(namesIn(closed), std::vector<std::string>{"dibujo.bmp"});
+    for (const std::string& file : {readOnly + "/dibujo.bmp", closed + "/dibujo.bmp", other + "/protegido.bmp"})
         EXPECT_EQ(readBytes(file), oldBytes) << file;
     EXPECT_TRUE(fs::is_empty(other + "/carpeta"));
     EXPECT_TRUE(fs::is_fifo(other + "/tubo"));
