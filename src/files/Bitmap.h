@@ -21,9 +21,10 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface);
 // Reads the file at `path` and decodes it. Throws Failure naming the path.
 Surface loadDrawing(const std::string& path);
 
-// Writes the drawing to `path` through a temporary file in the same folder that is renamed
-// over the target, so that a failure leaves any earlier file at `path` untouched. Throws
-// Failure naming the path and the system's reason.
+// Writes the drawing to `path` as replaceFile puts bytes at a path (FileReplacing.h): through a
+// temporary renamed over the target, so that a failure leaves any earlier file untouched, and
+// through a symbolic link to the file it leads to. Throws Failure naming the path and the
+// system's reason.
 void saveDrawing(const Surface& surface, const std::string& path, Durability durability = Durability::Durable);
 
 } // namespace fig
