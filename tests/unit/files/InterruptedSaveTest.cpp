@@ -3,6 +3,7 @@
 // save. Each case runs both ways a save may write its new file: unnamed, where the file system
 // allows it, and named, as on file systems that cannot hold unnamed files.
 
+#include "SavingHelpers.h"
 #include "TestPictures.h"
 #include "files/Bitmap.h"
 #include "files/Failure.h"
@@ -28,14 +29,6 @@ namespace fig::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-Surface drawing(int size, Color brush)
-{
-    Surface s(size, size);
-    s.setBrushColor(brush);
-    s.fillRect(0, 0, size / 2 + 1, size);
-    return s;
-}
 
 // Runs `body` in a forked child that ends when the body returns or throws.
 pid_t startChild(const std::function<void()>& body)
@@ -85,8 +78,8 @@ class InterruptedSave : public ::testing::TestWithParam<Way> {
 protected:
     TemporaryFolder folder;
     const std::string path = folder.file("dibujo.bmp");
-    const std::vector<std::uint8_t> oldBytes = encodeBitmap(drawing(3, clRed));
-    const Surface newDrawing = drawing(40, clBlue);
+    const std::vector<std::uint8_t> oldBytes = encodeBitmap(halfFilledDrawing(3, 3, clRed));
+    const Surface newDrawing = halfFilledDrawing(40, 40, clBlue);
 
     void SetUp() override { useNamedTemporariesOnly(GetParam().namedOnly); }
     void TearDown() override { useNamedTemporariesOnly(false); }
@@ -134,8 +127,8 @@ TEST_P(InterruptedSave, KilledWhileWritingLeavesTheOldFileAndNoTemporaryAfterThe
 // unnamed one and renaming it), never anything else; the next save removes it.
 TEST_P(InterruptedSave, KillsAtRandomMomentsLeaveTheOldOrTheNewDrawingWhole)
 {
-    const Surface a = drawing(1024, clRed);
-    const Surface b = drawing(1024, clBlue);
+    const Surface a = halfFilledDrawing(1024, 1024, clRed);
+    const Surface b = halfFilledDrawing(1024, 1024, clBlue);
     const std::vector<std::uint8_t> bytesA = encodeBitmap(a);
     const std::vector<std::uint8_t> bytesB = encodeBitmap(b);
 

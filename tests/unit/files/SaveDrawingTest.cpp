@@ -2,6 +2,7 @@
 // what was at the path byte for byte, with no temporary file behind.
 
 #include "ChildProcess.h"
+#include "SavingHelpers.h"
 #include "TestPictures.h"
 #include "files/Bitmap.h"
 #include "files/Failure.h"
@@ -22,25 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Surface drawing(int width, int height, Color brush)
-{
-    Surface s(width, height);
-    s.setBrushColor(brush);
-    s.fillRect(0, 0, width / 2 + 1, height);
-    return s;
-}
-
-// The failure's message, or "saved" when saving succeeded.
-std::string saveOutcome(const Surface& s, const std::string& path, Durability durability = Durability::Durable)
-{
-    try {
-        saveDrawing(s, path, durability);
-        return "saved";
-    } catch (const Failure& f) {
-        return f.what();
-    }
-}
-
 unsigned modeOf(const std::string& path)
 {
     struct stat info {};
@@ -51,8 +33,8 @@ unsigned modeOf(const std::string& path)
 class SaveDrawing : public ::testing::Test {
 protected:
     TemporaryFolder folder;
-    const std::vector<std::uint8_t> oldBytes = encodeBitmap(drawing(3, 3, clRed));
-    const Surface newDrawing = drawing(40, 40, clBlue);
+    const std::vector<std::uint8_t> oldBytes = encodeBitmap(halfFilledDrawing(3, 3, clRed));
+    const Surface newDrawing = halfFilledDrawing(40, 40, clBlue);
 
     std::string oldFile(const std::string& name = "dibujo.bmp")
     {
@@ -174,13 +156,10 @@ TEST_F(SaveDrawing, AFullFileSystemLeavesTheOldFileAndNoTemporary)
 
     const std::string path = mountPoint + "/dibujo.bmp";
     writeBytes(path, oldBytes);
-    const Surface big = drawing(100, 100, clBlue);  // 30 054 bytes
+    const Surface big = halfFilledDrawing(100, 100, clBlue);  // 30 054 bytes
     EXPECT_EQ(saveOutcome(big, path), path + ": no se puede guardar: " + std::strerror(ENOSPC));
     EXPECT_EQ(readBytes(path), oldBytes);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(mountPoint))
-        names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"dibujo.bmp"});
+    EXPECT_EQ(namesIn(mountPoint), std::vector<std::string>{"dibujo.bmp"});
 }
 
 // Permissions are tested as an unprivileged user, since root ignores them: as root the child

@@ -2,6 +2,7 @@
 // link, and a link that cannot be followed to a file is a failure that changes nothing.
 
 #include "ChildProcess.h"
+#include "SavingHelpers.h"
 #include "TestPictures.h"
 #include "files/Bitmap.h"
 #include "files/Failure.h"
@@ -18,33 +19,6 @@ namespace fig::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-Surface drawing(int size, Color brush)
-{
-    Surface s(size, size);
-    s.setBrushColor(brush);
-    s.fillRect(0, 0, size / 2 + 1, size);
-    return s;
-}
-
-std::string saveOutcome(const Surface& s, const std::string& path, Durability durability = Durability::Durable)
-{
-    try {
-        saveDrawing(s, path, durability);
-        return "saved";
-    } catch (const Failure& f) {
-        return f.what();
-    }
-}
-
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 std::string linkText(const std::string& path)
 {
@@ -66,8 +40,8 @@ protected:
     TemporaryFolder root;
     const std::string drawings = root.file("Dibujos");
     const std::string other = root.file("otra");
-    const std::vector<std::uint8_t> oldBytes = encodeBitmap(drawing(3, clRed));
-    const Surface newDrawing = drawing(40, clBlue);
+    const std::vector<std::uint8_t> oldBytes = encodeBitmap(halfFilledDrawing(3, 3, clRed));
+    const Surface newDrawing = halfFilledDrawing(40, 40, clBlue);
     const std::vector<std::uint8_t> newBytes = encodeBitmap(newDrawing);
 
     void SetUp() override
