@@ -228,6 +228,10 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, D
     if (folder.get() < 0)
         save.fail(errno);
     removeEndedTemporaries(folder.get());
+    // The replaced file is held until after the rename, so that freeing its blocks (milliseconds
+    // for a large drawing) comes after the rename instead of inside it: the instant in which a
+    // kill leaves the named temporary of an unnamed file behind stays as short as it can be.
+    const Descriptor replaced(target.exists ? ::openat(folder.get(), target.name().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
 
     std::unique_ptr<Temporary> file = writeUnnamed(save, folder.get(), bytes, durability);
     if (!file)
