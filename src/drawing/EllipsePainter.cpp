@@ -1,9 +1,11 @@
 #include "EllipsePainter.h"
 
+#include "EllipseOutlineOrder.h"
 #include "EllipseShape.h"
 #include "PenStamp.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace fig::detail {
@@ -37,6 +39,9 @@ void paintEllipse(const PixelView& view, int x1, int y1, int x2, int y2, const P
     const int width = std::clamp(pen.width, 1, kMaxPenWidth);
     const auto inner = outer.shrunkBy(width - 1);
     const PenStyle style = pen.effectiveStyle();
+    std::optional<EllipseOutlineOrder> order;
+    if (style != PenStyle::psSolid)
+        order.emplace(outer);
 
     const std::int64_t firstRow = std::max<std::int64_t>(outer.top(), 0);
     const std::int64_t lastRow = std::min<std::int64_t>(outer.bottom(), std::int64_t(view.height) - 1);
@@ -50,7 +55,7 @@ void paintEllipse(const PixelView& view, int x1, int y1, int x2, int y2, const P
         from = std::max<std::int64_t>(from, 0);
         to = std::min(to, lastColumn);
         for (std::int64_t x = from; x <= to; ++x)
-            view.put(x, y, penIsOn(style, outer.distanceAlongOutline(x, y)) ? pen.color : brush);
+            view.put(x, y, penIsOn(style, order->stepAt(x, y)) ? pen.color : brush);
     };
 
     // The inner shape's spans on the rows above, at and below y, moved down a row at a time

@@ -24,15 +24,8 @@ std::int64_t distanceFrom(std::int64_t centre, std::int64_t doubled) { return do
 } // namespace
 
 EllipseShape::EllipseShape(std::int64_t centreX, std::int64_t centreY, std::int64_t width, std::int64_t height)
-    : centreX_(centreX), centreY_(centreY), width_(width), height_(height), turnX_(0), turnY_(0)
+    : centreX_(centreX), centreY_(centreY), width_(width), height_(height)
 {
-    // The slope of (u/p)^2 + (v/q)^2 = 1 is 1 at u = p^2 / sqrt(p^2 + q^2), v = q^2 / sqrt(...).
-    const UWide p2 = UWide(width_) * UWide(width_), q2 = UWide(height_) * UWide(height_);
-    const std::uint64_t diagonal = isqrt(p2 + q2);
-    if (diagonal > 0) {
-        turnX_ = std::int64_t(p2 / diagonal);
-        turnY_ = std::int64_t(q2 / diagonal);
-    }
 }
 
 EllipseShape EllipseShape::inscribedIn(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
@@ -73,18 +66,6 @@ EllipseShape::Span EllipseShape::row(std::int64_t y) const
         return {};
     const std::int64_t half = halfSpan(dy);
     return {(centreX_ - half) / 2, (centreX_ + half) / 2};
-}
-
-std::int64_t EllipseShape::distanceAlongOutline(std::int64_t x, std::int64_t y) const
-{
-    const std::int64_t dx = distanceFrom(centreX_, 2 * x);
-    const std::int64_t dy = distanceFrom(centreY_, 2 * y);
-    // The slope there is q^2 dx / (p^2 dy); at most 1 means the outline runs flat.
-    const UWide p2 = UWide(width_) * UWide(width_), q2 = UWide(height_) * UWide(height_);
-    const bool flat = q2 * UWide(dx) <= p2 * UWide(dy);
-    if (flat)
-        return dx / 2;
-    return turnX_ / 2 + std::max<std::int64_t>(turnY_ - dy, 0) / 2;
 }
 
 } // namespace fig::detail

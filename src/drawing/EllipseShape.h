@@ -39,14 +39,6 @@ public:
     // The pixels of row y; empty above and below the shape.
     Span row(std::int64_t y) const;
 
-    // How far an outline pixel lies along the outline from the top or bottom point where it
-    // touches its box, for dashed and dotted outlines; each quarter is counted from there to
-    // the side, so the pattern is the same seen in a mirror either way. Where the outline is
-    // flatter than 45 degrees each pixel along it is one column further out, where it is
-    // steeper one row further in, so the count is columns up to the 45-degree point and rows
-    // after it.
-    std::int64_t distanceAlongOutline(std::int64_t x, std::int64_t y) const;
-
 private:
     // All four in half pixels: the centre, and the distances between the centres of the
     // outermost pixels, which are the diameters of the curve.
@@ -55,10 +47,10 @@ private:
     // The largest offset from the centre, in half pixels, that row offset `dy` reaches.
     std::int64_t halfSpan(std::int64_t dy) const;
 
+    friend class EllipseOutlineOrder;
+
     std::int64_t centreX_, centreY_;
     std::int64_t width_, height_;  // below 2^32 because a box is at most 2^32 - 1 pixels across
-    // Where the curve runs at 45 degrees, in half pixels from the centre.
-    std::int64_t turnX_, turnY_;
 };
 
 } // namespace fig::detail

@@ -7,10 +7,11 @@
 namespace fig::detail {
 
 // Dashes and dots are counted in pixels along the figure from where it starts (for a line,
-// in steps along its longer axis, so a diagonal dash spans 18 columns): a dash is 18 pixels
-// on and 6 off, a dot 3 on and 3 off, so a dash is six times as long as a dot and the two
-// styles stay easy to tell apart on a 200-pixel drawing. The pixels of a gap are painted in
-// the brush colour rather than left alone, so a dashed line over a drawing hides it.
+// in steps along its longer axis, so a diagonal dash spans 18 columns; for an ellipse, once
+// round its outline clockwise from the top middle): a dash is 18 pixels on and 6 off, a dot
+// 3 on and 3 off, so a dash is six times as long as a dot and the two styles stay easy to
+// tell apart on a 200-pixel drawing. The pixels of a gap are painted in the brush colour
+// rather than left alone, so a dashed line over a drawing hides it.
 constexpr int kDashOn = 18;
 constexpr int kDashOff = 6;
 constexpr int kDotOn = 3;

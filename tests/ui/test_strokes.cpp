@@ -72,6 +72,25 @@ TEST_F(Strokes, HeadStampAt100FillsItsBoxWithAnOutlineAndAWhiteInside)
     EXPECT_FALSE(Trazando);
 }
 
+// The head stamp takes the pen's style: with the dashed line type chosen, its outline shows
+// dashes and white gaps where the solid head shows an unbroken outline.
+TEST_F(Strokes, DashedHeadStampShowsDashesAndGaps)
+{
+    clickOnDrawing(Qt::RightButton, 20, 20);
+    const PixelSet solid = pixelsOf(canvas(), clBlack);
+    clickControl("Image5");
+    clickOnDrawing(Qt::RightButton, 100, 100);
+    PixelSet dashed;
+    for (auto [x, y] : pixelsOf(canvas(), clBlack))
+        if (x >= 100)
+            dashed.insert({x - 80, y - 80});
+    EXPECT_FALSE(dashed.empty());
+    EXPECT_LT(dashed.size(), solid.size());
+    for (const auto& p : dashed)
+        EXPECT_TRUE(solid.count(p)) << "dashes lie on the solid outline";
+    EXPECT_EQ(pixel(112, 100), clBlack) << "the pattern starts at the top middle";
+}
+
 TEST_F(Strokes, LeftReleaseOutsideTheAreaIsClippedAndTakesNoSnapshot)
 {
     QFile::remove(work->path("bases/Temp.bmp"));

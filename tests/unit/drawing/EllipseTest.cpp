@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace fig::test {
 namespace {
@@ -197,58 +199,171 @@ TEST(Ellipse, WiderPensThickenTheOutlineInwards)
     }
 }
 
-// A dashed or dotted outline keeps the shape of the solid one; its gaps take the brush
-// colour, so they look like part of the inside. The pattern runs from the top and bottom
-// points out to the sides, the same in a mirror either way, and dots leave more gap than
-// dashes do.
-TEST(Ellipse, StyledOutlineHasGapsInTheBrushColour)
-{
-    Surface solid;
-    solid.setBrushColor(clOlive);
-    solid.ellipse(20, 20, 181, 151);
-    const PixelSet outline = pixelsIn(solid, clBlack);
-
-    double penShare[2] = {};
-    int i = 0;
-    for (PenStyle style : {PenStyle::psDash, PenStyle::psDot}) {
-        SCOPED_TRACE(int(style));
-        Surface s;
-        s.setPenStyle(style);
-        s.setBrushColor(clOlive);
-        s.ellipse(20, 20, 181, 151);
-        EXPECT_EQ(differences(paintedPixels(s), paintedPixels(solid)), "") << "same shape";
-        const PixelSet pen = pixelsIn(s, clBlack);
-        for (const auto& p : outline)
-            EXPECT_TRUE(s.pixel(p.first, p.second) == clBlack || s.pixel(p.first, p.second) == clOlive);
-        for (const auto& p : pen)
-            EXPECT_TRUE(outline.count(p)) << "pen only on the outline";
-        EXPECT_LT(pen.size(), outline.size()) << "some of the outline is gap";
-        for (const auto& [x, y] : outline) {
-            EXPECT_EQ(s.pixel(x, y), s.pixel(200 - x, y)) << x << "," << y;
-            EXPECT_EQ(s.pixel(x, y), s.pixel(x, 170 - y)) << x << "," << y;
-        }
-        EXPECT_EQ(s.pixel(100, 20), clBlack);
-        EXPECT_EQ(s.pixel(100, 150), clBlack);
-        penShare[i++] = double(pen.size()) / double(outline.size());
-    }
-    EXPECT_GT(penShare[0], 0.6) << "dashed";
-    EXPECT_LT(penShare[1], penShare[0]) << "dotted";
-    EXPECT_GT(penShare[1], 0.3) << "dotted";
-}
-
-// A small dashed ellipse still shows gaps: the count runs on round each quarter instead of
-// starting again at 45 degrees.
-TEST(Ellipse, SmallDashedOutlinesStillShowGaps)
+// The dash and the gap of a style, in pixels, read off a straight line, which starts with a
+// whole dash.
+std::pair<int, int> patternOf(PenStyle style)
 {
     Surface s;
-    s.setPenStyle(PenStyle::psDash);
+    s.setPenStyle(style);
     s.setBrushColor(clOlive);
-    s.ellipse(80, 80, 120, 110);
-    EXPECT_FALSE(pixelsIn(s, clBlack).empty());
-    Surface solid;
-    solid.setBrushColor(clOlive);
-    solid.ellipse(80, 80, 120, 110);
-    EXPECT_LT(pixelsIn(s, clBlack).size(), pixelsIn(solid, clBlack).size());
+    s.moveTo(0, 50);
+    s.lineTo(200, 50);
+    int on = 0, off = 0;
+    while (on < 200 && s.pixel(on, 50) == clBlack)
+        ++on;
+    while (on + off < 200 && s.pixel(on + off, 50) == clOlive)
+        ++off;
+    return {on, off};
+}
+
+// The pixels of an outline in order, once round clockwise from the leftmost pixel of its top
+// row; empty unless every pixel has exactly two neighbours, so that the order is plain.
+std::vector<Pixel> walkRound(const PixelSet& outline)
+{
+    auto neighbours = [&](Pixel p) {
+        std::vector<Pixel> out;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((dx || dy) && outline.count({p.first + dx, p.second + dy}))
+                    out.push_back({p.first + dx, p.second + dy});
+        return out;
+    };
+    if (outline.empty())
+        return {};
+    Pixel start = *outline.begin();
+    for (const auto& p : outline)
+        if (p.second < start.second || (p.second == start.second && p.first < start.first))
+            start = p;
+    std::vector<Pixel> order{start};
+    Pixel previous = start;
+    for (;;) {
+        const Pixel here = order.back();
+        const auto next = neighbours(here);
+        if (next.size() != 2 || order.size() > outline.size())
+            return {};
+        // Clockwise: the first step goes towards the right.
+        const Pixel step = here == start ? std::max(next[0], next[1]) : (next[0] == previous ? next[1] : next[0]);
+        if (step == start)
+            break;
+        previous = here;
+        order.push_back(step);
+    }
+    return order.size() == outline.size() ? order : std::vector<Pixel>{};
+}
+
+// What a walk round a styled outline finds. Runs that meet where the walk closes count as
+// one run, so a pattern that runs once round the outline cuts short or joins at most one dash
+// and one gap, wherever it starts.
+struct WalkedPattern {
+    int dashes = 0, gaps = 0;
+    int oddDashes = 0, oddGaps = 0;  // runs of another length than the style's
+    int otherColours = 0;
+};
+
+WalkedPattern walkPattern(const Surface& s, const std::vector<Pixel>& order, std::pair<int, int> pattern, Color brush)
+{
+    std::vector<std::pair<Color, int>> runs;
+    for (const auto& [x, y] : order) {
+        const Color c = s.pixel(x, y);
+        if (!runs.empty() && runs.back().first == c)
+            ++runs.back().second;
+        else
+            runs.push_back({c, 1});
+    }
+    if (runs.size() > 1 && runs.front().first == runs.back().first) {
+        runs.front().second += runs.back().second;
+        runs.pop_back();
+    }
+    WalkedPattern out;
+    for (const auto& [colour, length] : runs) {
+        if (colour == clBlack) {
+            ++out.dashes;
+            out.oddDashes += length != pattern.first;
+        } else if (colour == brush) {
+            ++out.gaps;
+            out.oddGaps += length != pattern.second;
+        } else {
+            ++out.otherColours;
+        }
+    }
+    return out;
+}
+
+// A dashed or dotted outline keeps the shape of the solid one; its gaps take the brush colour,
+// so they look like part of the inside. The pattern runs once round the whole outline, in
+// order, as it runs along a line: the head stamp shows its dashes and gaps like any larger
+// ellipse, and dots leave more of the outline to the gaps than dashes do.
+TEST(Ellipse, StyledOutlinesRunThePatternOnceRound)
+{
+    const Box boxes[] = {
+        {100, 100, 125, 126},  // the stamp
+        {80, 80, 120, 110},
+        {20, 20, 181, 151},
+        {50, 60, 61, 130},
+        {10, 80, 190, 140},
+    };
+    std::size_t penOnStamp[2] = {};
+    for (PenStyle style : {PenStyle::psDash, PenStyle::psDot}) {
+        const auto pattern = patternOf(style);
+        ASSERT_GT(pattern.second, 0);
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(::testing::Message() << (style == PenStyle::psDash ? "dashed " : "dotted ") << box.left << ","
+                                              << box.top << "," << box.right << "," << box.bottom);
+            Surface solid;
+            solid.setBrushColor(clOlive);
+            solid.ellipse(box.left, box.top, box.right, box.bottom);
+            const PixelSet outline = pixelsIn(solid, clBlack);
+            const auto order = walkRound(outline);
+            ASSERT_EQ(order.size(), outline.size()) << "the solid outline is one plain loop";
+
+            Surface s;
+            s.setPenStyle(style);
+            s.setBrushColor(clOlive);
+            s.ellipse(box.left, box.top, box.right, box.bottom);
+            EXPECT_EQ(differences(paintedPixels(s), paintedPixels(solid)), "") << "same shape";
+            const PixelSet pen = pixelsIn(s, clBlack);
+            for (const auto& p : pen)
+                EXPECT_TRUE(outline.count(p)) << "pen only on the outline";
+            EXPECT_LT(pen.size(), outline.size()) << "some of the outline is gap";
+            penOnStamp[style == PenStyle::psDot] += box.left == 100 ? pen.size() : 0;
+            const WalkedPattern walked = walkPattern(s, order, pattern, clOlive);
+            EXPECT_EQ(walked.otherColours, 0);
+            EXPECT_GE(walked.gaps, 2);
+            EXPECT_LE(walked.oddDashes, 1);
+            EXPECT_LE(walked.oddGaps, 1);
+        }
+    }
+    EXPECT_LT(penOnStamp[1], penOnStamp[0]) << "dots leave more to the gaps";
+}
+
+// Every box small enough to be a head or a ball, with an outline that is one plain loop, runs
+// the pattern once round it.
+TEST(Ellipse, SmallStyledOutlinesOfEverySizeRunThePatternOnceRound)
+{
+    for (PenStyle style : {PenStyle::psDash, PenStyle::psDot}) {
+        const auto pattern = patternOf(style);
+        for (int w = 3; w <= 48; ++w) {
+            for (int h = 3; h <= 48; ++h) {
+                SCOPED_TRACE(::testing::Message() << (style == PenStyle::psDash ? "dashed " : "dotted ") << w << " x " << h);
+                Surface solid(56, 56);
+                solid.ellipse(4, 4, 4 + w, 4 + h);
+                const auto order = walkRound(pixelsIn(solid, clBlack));
+                if (order.empty())
+                    continue;
+                Surface s(56, 56);
+                s.setPenStyle(style);
+                s.setBrushColor(clOlive);
+                s.ellipse(4, 4, 4 + w, 4 + h);
+                const WalkedPattern walked = walkPattern(s, order, pattern, clOlive);
+                ASSERT_EQ(walked.otherColours, 0);
+                ASSERT_LE(walked.oddDashes, 1);
+                ASSERT_LE(walked.oddGaps, 1);
+                if (int(order.size()) > pattern.first + pattern.second) {
+                    ASSERT_GE(walked.gaps, 1);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
