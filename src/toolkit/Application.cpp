@@ -36,12 +36,12 @@ QString Application::title()
     return titleFromExecutable(args.isEmpty() ? QString() : args.first());
 }
 
-void Application::dispatch(const std::function<void()>& handler) noexcept
+bool Application::dispatch(const std::function<void()>& handler) noexcept
 {
     QString failure;
     try {
         handler();
-        return;
+        return true;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -52,6 +52,7 @@ void Application::dispatch(const std::function<void()>& handler) noexcept
     } catch (...) {
         // Nothing is left to report a failure of the error box itself to.
     }
+    return false;
 }
 
 void Application::showMessage(const QString& text) { dialogs().showMessage(title(), text); }

@@ -20,9 +20,10 @@ public:
     // The title of the running program, from its argv[0].
     static QString title();
 
-    // Runs a handler. A failure that escapes it is shown once in the error box, and the
-    // program carries on; the handler's remaining steps do not run.
-    static void dispatch(const std::function<void()>& handler) noexcept;
+    // Runs a handler and says whether it ran to the end. A failure that escapes it is shown
+    // once in the error box, and the program carries on; the handler's remaining steps do
+    // not run.
+    static bool dispatch(const std::function<void()>& handler) noexcept;
 
     // The modal message box with the application title as caption.
     static void showMessage(const QString& text);

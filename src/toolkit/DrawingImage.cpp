@@ -2,38 +2,47 @@
 
 #include "Application.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace fig::toolkit {
 namespace {
 
-bool toButton(Qt::MouseButton qtButton, MouseButton& out)
+std::optional<MouseButton> toButton(Qt::MouseButton qtButton)
 {
     switch (qtButton) {
-    case Qt::LeftButton: out = MouseButton::mbLeft; return true;
-    case Qt::RightButton: out = MouseButton::mbRight; return true;
-    case Qt::MiddleButton: out = MouseButton::mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton: return MouseButton::mbLeft;
+    case Qt::RightButton: return MouseButton::mbRight;
+    case Qt::MiddleButton: return MouseButton::mbMiddle;
+    default: return std::nullopt;
     }
 }
 
 } // namespace
 
-DrawingImage::DrawingImage(QWidget* parent, const char* name, QRect geometry) : QWidget(parent)
+DrawingImage::DrawingImage(QWidget* parent, const char* name, QRect geometry)
+    : QWidget(parent),
+      pointer_({
+          [this](MouseButton b, int x, int y) { return !onMouseDown || Application::dispatch([&] { onMouseDown(b, x, y); }); },
+          [this] { return !onClick || Application::dispatch(onClick); },
+          [this](MouseButton b, int x, int y) { return !onMouseUp || Application::dispatch([&] { onMouseUp(b, x, y); }); },
+      })
 {
     setObjectName(QString::fromLatin1(name));
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
     surface_.setPaintListener([this] { update(); });
-    qApp->installEventFilter(this);
 }
 
-DrawingImage::~DrawingImage() { qApp->removeEventFilter(this); }
+DrawingImage::~DrawingImage()
+{
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+}
 
 void DrawingImage::replaceSurface(Surface&& surface)
 {
@@ -58,78 +67,52 @@ void DrawingImage::paintEvent(QPaintEvent*)
     p.drawImage(QRect(0, 0, w, h), view, QRect(0, 0, w, h));
 }
 
-QPointF DrawingImage::unroundedPosition(const QMouseEvent* event) const
+QPoint DrawingImage::drawingPoint(const QMouseEvent* event) const
 {
     // Qt rounds the local and global positions it gives a widget to whole logical pixels,
     // which on a screen scaled twice moves a press on the right half of a drawing pixel into
-    // the next one; only the position in the window keeps the fraction.
-    return event->scenePosition() - mapTo(window(), QPointF(0, 0));
-}
-
-QPoint DrawingImage::drawingPoint(const QPointF& local)
-{
-    // On a scaled screen a position may fall between logical pixels; the drawing pixel is
-    // the one that contains it.
+    // the next one; only the position in the window keeps the fraction. Such a position may
+    // fall between logical pixels; the drawing pixel is the one that contains it.
+    const QPointF local = event->scenePosition() - mapTo(window(), QPointF(0, 0));
     return QPoint(int(std::floor(local.x())), int(std::floor(local.y())));
-}
-
-void DrawingImage::press(QMouseEvent* event, bool secondOfDoubleClick)
-{
-    MouseButton button;
-    if (!toButton(event->button(), button))
-        return;
-    if (button == MouseButton::mbLeft) {
-        leftHeld_ = true;
-        leftMayClick_ = !secondOfDoubleClick;
-    }
-    const QPoint p = drawingPoint(unroundedPosition(event));
-    if (onMouseDown)
-        Application::dispatch([&] { onMouseDown(button, p.x(), p.y()); });
 }
 
 void DrawingImage::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    // The second press of a double-click may come as a press marked as such, followed by the
-    // double-click event for the same press; either way it counts once, as a press whose
-    // release is no click.
-    const bool second = event->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
-    pressAwaitingDoubleClick_ = second;
-    press(event, second);
+    const QPoint p = drawingPoint(event);
+    pointer_.press(toButton(event->button()), p.x(), p.y(), event->flags().testFlag(Qt::MouseEventCreatedDoubleClick));
 }
 
 void DrawingImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (pressAwaitingDoubleClick_) {
-        pressAwaitingDoubleClick_ = false;
-        return;
-    }
-    press(event, true);
+    const QPoint p = drawingPoint(event);
+    pointer_.doubleClick(toButton(event->button()), p.x(), p.y());
 }
 
 void DrawingImage::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton || !leftHeld_)
-        return;  // right and middle releases are counted by the event filter
-    leftHeld_ = false;
-    const QPoint p = drawingPoint(unroundedPosition(event));
-    const bool click = leftMayClick_ && rect().contains(p);
-    leftMayClick_ = false;
-    // The click handler may fail (the undo snapshot); then the release stops there.
-    bool clickFailed = false;
-    if (click && onClick) {
-        Application::dispatch([&] {
-            clickFailed = true;
-            onClick();
-            clickFailed = false;
-        });
-    }
-    if (clickFailed)
+    // Right and middle releases are taken from the window, wherever they were pressed.
+    if (event->button() != Qt::LeftButton)
         return;
-    if (onMouseUp)
-        Application::dispatch([&] { onMouseUp(MouseButton::mbLeft, p.x(), p.y()); });
+    const QPoint p = drawingPoint(event);
+    pointer_.release(MouseButton::mbLeft, p.x(), p.y(), rect().contains(p));
+}
+
+void DrawingImage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window exists once it is shown; a window made afresh is watched instead.
+    QWindow* shown = window()->windowHandle();
+    if (shown == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = shown;
+    if (shown)
+        shown->installEventFilter(this);
 }
 
 bool DrawingImage::isTopmostAt(const QPointF& globalPos) const
@@ -143,26 +126,14 @@ bool DrawingImage::isTopmostAt(const QPointF& globalPos) const
 
 bool DrawingImage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType())
+    if (watched != watchedWindow_ || event->type() != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::RightButton && mouse->button() != Qt::MiddleButton)
+    const auto button = toButton(mouse->button());
+    if (!button || *button == MouseButton::mbLeft)
         return false;
-    auto* receiver = static_cast<QWidget*>(watched);
-    if (receiver->window() != window())
-        return false;
-    const QPointF global = mouse->globalPosition();
-    if (mouse->timestamp() == lastRoutedTime_ && global == lastRoutedPos_ && int(mouse->button()) == lastRoutedButton_)
-        return false;
-    if (!isTopmostAt(global))
-        return false;
-    lastRoutedTime_ = mouse->timestamp();
-    lastRoutedPos_ = global;
-    lastRoutedButton_ = int(mouse->button());
-    MouseButton button = mouse->button() == Qt::RightButton ? MouseButton::mbRight : MouseButton::mbMiddle;
-    const QPoint p = drawingPoint(unroundedPosition(mouse));
-    if (onMouseUp)
-        Application::dispatch([&] { onMouseUp(button, p.x(), p.y()); });
+    const QPoint p = drawingPoint(mouse);
+    pointer_.release(*button, p.x(), p.y(), isTopmostAt(mouse->globalPosition()));
     return false;
 }
 

@@ -1,22 +1,18 @@
 #pragma once
 
 #include "../drawing/Surface.h"
+#include "PointerRules.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
 namespace fig::toolkit {
 
-enum class MouseButton { mbLeft, mbRight, mbMiddle };
-
 // The drawing area: shows the drawing surface at its top-left corner, unscaled and clipped,
-// and reports the mouse the way the drawing tools expect it.
-//
-// The left button holds the mouse from its press on the area to its release, wherever that
-// release happens; the click handler runs first when that release is over the area, except
-// for the second press of a double-click. The right and middle buttons hold nothing: their
-// release counts only when it happens over the area, whether or not the press did.
+// and reports the mouse the way the drawing tools expect it (the rules are PointerRules').
 class DrawingImage : public QWidget {
     Q_OBJECT
 public:
@@ -37,23 +33,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void press(QMouseEvent* event, bool secondOfDoubleClick);
     bool isTopmostAt(const QPointF& globalPos) const;
-    QPointF unroundedPosition(const QMouseEvent* event) const;
-    static QPoint drawingPoint(const QPointF& local);
+    QPoint drawingPoint(const QMouseEvent* event) const;
 
     Surface surface_;
-    bool leftHeld_ = false;
-    bool leftMayClick_ = false;
-    bool pressAwaitingDoubleClick_ = false;
-    // The last right or middle release handed on, so that one release that Qt shows to
-    // several widgets on its way up counts once.
-    quint64 lastRoutedTime_ = 0;
-    QPointF lastRoutedPos_;
-    int lastRoutedButton_ = 0;
+    PointerRules pointer_;
+    // The window whose right and middle releases are watched: each reaches its window once,
+    // before any control, wherever the press was.
+    QPointer<QWindow> watchedWindow_;
 };
 
 } // namespace fig::toolkit

@@ -148,6 +148,24 @@ TEST_F(Strokes, DoubleClickGivesTwoSegmentsAndOnlyOneSnapshot)
     EXPECT_TRUE(work->bytesOf("bases/Temp.bmp") == firstSnapshot);
 }
 
+// Two right clicks at one spot within the same millisecond are two clicks: each release
+// counts once, however alike their time stamps and positions are.
+TEST_F(Strokes, TwoRightClicksInOneMillisecondBothCount)
+{
+    QWindow* w = Form1->windowHandle();
+    const QPoint at = QPoint(16, 48) + QPoint(100, 100);
+    auto send = [&](Qt::MouseButtons state, QEvent::Type type) {
+        qt_handleMouseEvent(w, at, w->mapToGlobal(at), state, Qt::RightButton, type, {}, 2000000);
+        QApplication::processEvents();
+    };
+    journal.clear();
+    for (int click = 0; click < 2; ++click) {
+        send(Qt::RightButton, QEvent::MouseButtonPress);
+        send(Qt::NoButton, QEvent::MouseButtonRelease);
+    }
+    EXPECT_EQ(journal.events, QStringList({"status:  PINTADO", "stroke", "status:  PINTADO", "stroke"}));
+}
+
 TEST_F(Strokes, MiddleClickAfterAStrokeJoinsASecondSegment)
 {
     stroke(10, 100, 50, 100);

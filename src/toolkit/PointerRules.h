@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace fig::toolkit {
+
+enum class MouseButton { mbLeft, mbRight, mbMiddle };
+
+// Which presses and releases on the drawing area reach its handlers, and in what order; the
+// widget only turns the window system's events into these calls.
+//
+// The left button holds the mouse from its press on the area to its release, wherever that
+// release happens; the click handler runs first when that release is over the area, except
+// for the second press of a double-click. The right and middle buttons hold nothing: their
+// release counts only when it happens over the area, whether or not the press did.
+class PointerRules {
+public:
+    // Each handler returns whether it ran to the end; a click that failed stops its release.
+    struct Handlers {
+        std::function<bool(MouseButton, int x, int y)> mouseDown;
+        std::function<bool()> click;
+        std::function<bool(MouseButton, int x, int y)> mouseUp;
+    };
+
+    explicit PointerRules(Handlers handlers) : handlers_(std::move(handlers)) {}
+
+    // A press on the area. No button for the ones the area does not know. The window system
+    // may mark the second press of a double-click and then send the double-click for that
+    // same press as well; either way it counts once, as a press whose release is no click.
+    void press(std::optional<MouseButton> button, int x, int y, bool markedAsDoubleClick)
+    {
+        awaitingDoubleClick_ = markedAsDoubleClick;
+        pressed(button, x, y, markedAsDoubleClick);
+    }
+
+    // The double-click, sent in place of its second press or after a press marked as such.
+    void doubleClick(std::optional<MouseButton> button, int x, int y)
+    {
+        if (awaitingDoubleClick_) {
+            awaitingDoubleClick_ = false;
+            return;
+        }
+        pressed(button, x, y, true);
+    }
+
+    // A release. For the left button, which the area holds, `overArea` says whether the
+    // point lies within the area; for the others, whether the area is the topmost control
+    // under the pointer.
+    void release(MouseButton button, int x, int y, bool overArea)
+    {
+        if (button != MouseButton::mbLeft) {
+            if (overArea)
+                call(handlers_.mouseUp, button, x, y);
+            return;
+        }
+        if (!leftHeld_)
+            return;
+        leftHeld_ = false;
+        const bool click = leftMayClick_ && overArea;
+        leftMayClick_ = false;
+        if (click && handlers_.click && !handlers_.click())
+            return;
+        call(handlers_.mouseUp, button, x, y);
+    }
+
+private:
+    void pressed(std::optional<MouseButton> button, int x, int y, bool secondOfDoubleClick)
+    {
+        if (!button)
+            return;
+        if (*button == MouseButton::mbLeft) {
+            leftHeld_ = true;
+            leftMayClick_ = !secondOfDoubleClick;
+        }
+        call(handlers_.mouseDown, *button, x, y);
+    }
+
+    static void call(const std::function<bool(MouseButton, int, int)>& handler, MouseButton button, int x, int y)
+    {
+        if (handler)
+            handler(button, x, y);
+    }
+
+    Handlers handlers_;
+    bool leftHeld_ = false;
+    bool leftMayClick_ = false;
+    bool awaitingDoubleClick_ = false;
+};
+
+} // namespace fig::toolkit
