@@ -1,40 +1,15 @@
 #include "UiFixture.h"
 
 #include "../../src/files/Bitmap.h"
+#include "../unit/drawing/Pixels.h"
+#include "../unit/drawing/ReferenceLine.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 
-#include <set>
-#include <utility>
-
 namespace fig::test {
 namespace {
-
-using PixelSet = std::set<std::pair<int, int>>;
-
-// The pixels of a colour on the drawing.
-PixelSet pixelsOf(const Surface& s, Color c)
-{
-    PixelSet out;
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x)
-            if (s.pixel(x, y) == c)
-                out.insert({x, y});
-    return out;
-}
-
-// What a line from a to b paints on a fresh 200 x 200 drawing with the surface's own pen.
-PixelSet referenceSegment(int x1, int y1, int x2, int y2, Color pen = clBlack, int width = 1)
-{
-    Surface s;
-    s.setPenColor(pen);
-    s.setPenWidth(width);
-    s.moveTo(x1, y1);
-    s.lineTo(x2, y2);
-    return pixelsOf(s, pen);
-}
 
 class Strokes : public UiTest {};
 
@@ -42,7 +17,7 @@ TEST_F(Strokes, LeftPressAndReleasePaintsTheSegmentThenPintadoThenTheStrokeSound
 {
     journal.clear();
     stroke(10, 10, 60, 80);
-    EXPECT_EQ(pixelsOf(canvas(), clBlack), referenceSegment(10, 10, 60, 80));
+    EXPECT_EQ(differences(pixelsIn(canvas(), clBlack), referenceLine(10, 10, 60, 80, 200, 200)), "");
     EXPECT_EQ(pixel(10, 10), clBlack);
     EXPECT_EQ(pixel(60, 80), clWhite);  // the end point is left out
     EXPECT_EQ(journal.events, QStringList({"status:  PINTADO", "stroke"}));
@@ -53,7 +28,7 @@ TEST_F(Strokes, HeadStampAt100FillsItsBoxWithAnOutlineAndAWhiteInside)
 {
     journal.clear();
     clickOnDrawing(Qt::RightButton, 100, 100);
-    const PixelSet outline = pixelsOf(canvas(), clBlack);
+    const PixelSet outline = pixelsIn(canvas(), clBlack);
     ASSERT_FALSE(outline.empty());
     int left = 1000, top = 1000, right = -1, bottom = -1;
     for (auto [x, y] : outline) {
@@ -77,11 +52,11 @@ TEST_F(Strokes, HeadStampAt100FillsItsBoxWithAnOutlineAndAWhiteInside)
 TEST_F(Strokes, DashedHeadStampShowsDashesAndGaps)
 {
     clickOnDrawing(Qt::RightButton, 20, 20);
-    const PixelSet solid = pixelsOf(canvas(), clBlack);
+    const PixelSet solid = pixelsIn(canvas(), clBlack);
     clickControl("Image5");
     clickOnDrawing(Qt::RightButton, 100, 100);
     PixelSet dashed;
-    for (auto [x, y] : pixelsOf(canvas(), clBlack))
+    for (auto [x, y] : pixelsIn(canvas(), clBlack))
         if (x >= 100)
             dashed.insert({x - 80, y - 80});
     EXPECT_FALSE(dashed.empty());
@@ -96,8 +71,7 @@ TEST_F(Strokes, LeftReleaseOutsideTheAreaIsClippedAndTakesNoSnapshot)
     QFile::remove(work->path("bases/Temp.bmp"));
     pressOnDrawing(Qt::LeftButton, 100, 100);
     releaseAt(Qt::LeftButton, QPoint(16 + 300, 48 + 100));  // over the option frames
-    EXPECT_EQ(pixel(199, 100), clBlack);
-    EXPECT_EQ(pixel(150, 100), clBlack);
+    EXPECT_EQ(differences(pixelsIn(canvas(), clBlack), referenceLine(100, 100, 300, 100, 200, 200)), "");
     EXPECT_FALSE(QFile::exists(work->path("bases/Temp.bmp")));
     EXPECT_EQ(status(), QStringLiteral("  PINTADO"));
 }
@@ -139,8 +113,10 @@ TEST_F(Strokes, DoubleClickGivesTwoSegmentsAndOnlyOneSnapshot)
     send({51, 151}, Qt::LeftButton, QEvent::MouseButtonPress, t0 + 20);
     send({51, 170}, Qt::NoButton, QEvent::MouseButtonRelease, t0 + 30);
 
-    EXPECT_EQ(pixel(52, 150), clBlack);  // the first segment
-    EXPECT_EQ(pixel(51, 160), clBlack);  // the second one, from the second press
+    // Two segments, each from a press to the release after it.
+    PixelSet segments = referenceLine(50, 150, 53, 150, 200, 200);
+    segments.merge(referenceLine(51, 151, 51, 170, 200, 200));
+    EXPECT_EQ(differences(pixelsIn(canvas(), clBlack), segments), "");
     // The snapshot still holds the drawing from before the first segment: the second
     // release took none.
     const Surface snapshot = loadDrawing("bases/Temp.bmp");
@@ -170,18 +146,18 @@ TEST_F(Strokes, MiddleClickAfterAStrokeJoinsASecondSegment)
 {
     stroke(10, 100, 50, 100);
     clickOnDrawing(Qt::MiddleButton, 50, 150);
-    EXPECT_EQ(pixel(50, 100), clBlack);
-    EXPECT_EQ(pixel(50, 120), clBlack);
-    EXPECT_EQ(pixel(50, 150), clWhite);
+    PixelSet joined = referenceLine(10, 100, 50, 100, 200, 200);
+    joined.merge(referenceLine(50, 100, 50, 150, 200, 200));
+    EXPECT_EQ(differences(pixelsIn(canvas(), clBlack), joined), "");
 }
 
 TEST_F(Strokes, StampClearsTrazandoSoTheNextReleasePaintsNothing)
 {
     stroke(10, 10, 30, 10);
     clickOnDrawing(Qt::RightButton, 150, 150);
-    const PixelSet before = pixelsOf(canvas(), clBlack);
+    const PixelSet before = pixelsIn(canvas(), clBlack);
     clickOnDrawing(Qt::MiddleButton, 100, 10);
-    EXPECT_EQ(pixelsOf(canvas(), clBlack), before);
+    EXPECT_EQ(pixelsIn(canvas(), clBlack), before);
     EXPECT_EQ(status(), QStringLiteral("  PINTADO"));
 }
 
@@ -230,7 +206,7 @@ TEST_F(Strokes, PressesOnTheFrameBarsOverColumnAndRowZeroDoNothing)
     releaseOnDrawing(Qt::LeftButton, 100, 100);
     pressOnDrawing(Qt::RightButton, 100, 0);
     releaseAt(Qt::RightButton, QPoint(400, 300));
-    EXPECT_TRUE(pixelsOf(canvas(), clBlack).empty());
+    EXPECT_TRUE(pixelsIn(canvas(), clBlack).empty());
     EXPECT_FALSE(Trazando);
     EXPECT_TRUE(journal.events.isEmpty());
 }
