@@ -1,6 +1,6 @@
 #include "FaultTest.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 #include "../../src/files/Bitmap.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ TEST_F(BaseFiles, EachDeletedFileFailsOnlyItsOwnActionUntilItIsBack)
 {
     // A base always passes through "Crear Cabeza": choosing it deselects that option, and loading
     // a base selects it again, with its own sound and text, before the picture is read.
-    const QStringList viaCrearCabeza{"click", "click", "status:" + u(status::kCabezas)};
+    const QStringList viaCrearCabeza{"click", "click", "status:" + u(expected::status::kCabezas)};
     const QStringList direct{"click"};
     const struct {
         const char* control;
@@ -30,14 +30,14 @@ TEST_F(BaseFiles, EachDeletedFileFailsOnlyItsOwnActionUntilItIsBack)
         const char* status;
         const QStringList& before;
     } rows[] = {
-        {"RadioButton1", "bases/frontal1.bmp", status::kBaseFrontal, viaCrearCabeza},
-        {"RadioButton2", "bases/lateral.bmp", status::kBaseLateral, viaCrearCabeza},
-        {"RadioButton3", "bases/supino.bmp", status::kBaseSupino, viaCrearCabeza},
-        {"RadioButton4", "bases/prono.bmp", status::kBaseProno, viaCrearCabeza},
-        {"RadioButton8", "bases/equifrontal.bmp", status::kBaseEquiFrontal, viaCrearCabeza},
-        {"RadioButton9", "bases/equilateral.bmp", status::kBaseEquiLateral, viaCrearCabeza},
-        {"Button3", "bases/blanco.bmp", status::kBorrado, direct},
-        {"Button4", "bases/Temp.bmp", status::kDeshecho, direct},
+        {"RadioButton1", "bases/frontal1.bmp", expected::status::kBaseFrontal, viaCrearCabeza},
+        {"RadioButton2", "bases/lateral.bmp", expected::status::kBaseLateral, viaCrearCabeza},
+        {"RadioButton3", "bases/supino.bmp", expected::status::kBaseSupino, viaCrearCabeza},
+        {"RadioButton4", "bases/prono.bmp", expected::status::kBaseProno, viaCrearCabeza},
+        {"RadioButton8", "bases/equifrontal.bmp", expected::status::kBaseEquiFrontal, viaCrearCabeza},
+        {"RadioButton9", "bases/equilateral.bmp", expected::status::kBaseEquiLateral, viaCrearCabeza},
+        {"Button3", "bases/blanco.bmp", expected::status::kBorrado, direct},
+        {"Button4", "bases/Temp.bmp", expected::status::kDeshecho, direct},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -60,8 +60,8 @@ TEST_F(BaseFiles, EachDeletedFileFailsOnlyItsOwnActionUntilItIsBack)
         expectUnchangedBut(before);
 
         // Everything else still works while the file is missing.
-        EXPECT_EQ(clickJournal("Labelrojo"), QStringList({"click", "status:" + u(status::kRojo)}));
-        EXPECT_EQ(strokeJournal(10, y + 10, 150, y + 10), QStringList({"status:" + u(status::kPintado), "stroke"}));
+        EXPECT_EQ(clickJournal("Labelrojo"), QStringList({"click", "status:" + u(expected::status::kRojo)}));
+        EXPECT_EQ(strokeJournal(10, y + 10, 150, y + 10), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
         clickControl("Labelnegro");
 
         writeFile(u(r.file), QByteArray::fromStdString(bytes));
@@ -73,8 +73,8 @@ TEST_F(BaseFiles, ASnapshotDeletedWhileRunningIsWrittenAgainByTheNextClick)
 {
     stroke(10, 10, 150, 10);
     ASSERT_TRUE(QFile::remove(work->path("bases/Temp.bmp")));
-    EXPECT_EQ(strokeJournal(10, 30, 150, 30), QStringList({"status:" + u(status::kPintado), "stroke"}));
-    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(strokeJournal(10, 30, 150, 30), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
+    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     EXPECT_EQ(pixel(50, 10), clBlack);
     EXPECT_EQ(pixel(50, 30), clWhite);
 }
@@ -93,11 +93,11 @@ TEST_F(BaseFiles, AFolderInPlaceOfTheSnapshotFailsUndoAndStaysUntilTheUserRemove
     EXPECT_TRUE(sameDrawing(canvas(), drawingBefore));
     strokeJournal(10, 30, 150, 30);  // its failure is the window tests' business
     expectUnchangedBut(before);
-    EXPECT_EQ(clickJournal("BitBtn2"), QStringList({"click", "status:" + u(status::kSueloNormal)}));
+    EXPECT_EQ(clickJournal("BitBtn2"), QStringList({"click", "status:" + u(expected::status::kSueloNormal)}));
 
     ASSERT_TRUE(QDir(work->path("bases/Temp.bmp")).removeRecursively());
-    EXPECT_EQ(strokeJournal(10, 50, 150, 50), QStringList({"status:" + u(status::kPintado), "stroke"}));
-    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(strokeJournal(10, 50, 150, 50), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
+    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     EXPECT_EQ(pixel(50, 10), clBlack);
     EXPECT_EQ(pixel(50, 50), clWhite);
 }
@@ -125,15 +125,15 @@ TEST_F(BaseFiles, ReadOnlyMidRunFailsOnlyTheSnapshotAndKeepsTheOldOne)
     expectStrokeStoppedBySnapshot();
     EXPECT_EQ(pixel(50, 40), clWhite);
 
-    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     EXPECT_TRUE(sameDrawing(canvas(), snapshot));
-    EXPECT_EQ(clickJournal("RadioButton2").last(), "status:" + u(status::kBaseLateral));
+    EXPECT_EQ(clickJournal("RadioButton2").last(), "status:" + u(expected::status::kBaseLateral));
     setName(QStringLiteral("durante"));
-    EXPECT_EQ(clickJournal("Button1").value(1), "status:" + u(status::kGuardado));
+    EXPECT_EQ(clickJournal("Button1").value(1), "status:" + u(expected::status::kGuardado));
     expectUnchangedBut(before, {"Dibujos/durante.bmp"});
 
     ASSERT_EQ(::chmod(bases.c_str(), 0755), 0);
-    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(status::kPintado), "stroke"}));
+    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
     EXPECT_NE(work->bytesOf("bases/Temp.bmp"), before.at("bases/Temp.bmp"));
 }
 

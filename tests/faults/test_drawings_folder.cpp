@@ -1,6 +1,6 @@
 #include "FaultTest.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +22,13 @@ protected:
     }
     QStringList savedJournal(const char* name) const
     {
-        return {"click", "status:" + u(status::kGuardado), "message:" + u(messages::kGuardadoPrefix) + u(name)};
+        return {"click", "status:" + u(expected::status::kGuardado), "message:" + u(expected::box::kGuardadoPrefix) + u(name)};
     }
     QStringList openedJournal(const char* name) const
     {
-        return {"click", "status:" + u(status::kAbiertoPrefix) + u(name)};
+        return {"click", "status:" + u(expected::status::kAbiertoPrefix) + u(name)};
     }
-    const QStringList noDrawing{"click", "message:" + u(messages::kNombreInexistente)};
+    const QStringList noDrawing{"click", "message:" + u(expected::box::kNombreInexistente)};
 };
 
 // Without "Dibujos" from the start the program works as ever; only saving and opening, the two
@@ -44,15 +44,15 @@ TEST_F(DrawingsFolder, WithoutItOnlySavingAndOpeningFail)
         const char* control;
         const char* status;
     } rows[] = {
-        {"RadioButton4", status::kBaseProno}, {"RadioButton6", status::kBasket}, {"Labelazul", status::kAzul},
-        {"Image4", status::kLineaGordisima},  {"BitBtn3", status::kHierba},     {"Button3", status::kBorrado},
+        {"RadioButton4", expected::status::kBaseProno}, {"RadioButton6", expected::status::kBasket}, {"Labelazul", expected::status::kAzul},
+        {"Image4", expected::status::kLineaGordisima},  {"BitBtn3", expected::status::kHierba},     {"Button3", expected::status::kBorrado},
     };
     for (const auto& r : rows)
         EXPECT_EQ(clickJournal(r.control).last(), "status:" + u(r.status)) << r.control;
-    EXPECT_EQ(strokeJournal(10, 10, 150, 10), QStringList({"status:" + u(status::kPintado), "stroke"}));
-    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(strokeJournal(10, 10, 150, 10), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
+    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     clickControl("Button5");
-    EXPECT_EQ(clickJournal("Button1"), QStringList({"click", "status:" + u(status::kIniciando)}));  // "Volver"
+    EXPECT_EQ(clickJournal("Button1"), QStringList({"click", "status:" + u(expected::status::kIniciando)}));  // "Volver"
     EXPECT_FALSE(QFileInfo::exists(work->path("Dibujos")));
 }
 
@@ -89,7 +89,7 @@ TEST_F(DrawingsFolder, AFileInPlaceOfTheFolderFailsSavingAndOpeningAndStaysAsItW
         << journal.events;
     EXPECT_EQ(abrir("tres"), noDrawing);
     expectUnchangedBut(before);
-    EXPECT_EQ(clickJournal("BitBtn1"), QStringList({"click", "status:" + u(status::kAgua)}));
+    EXPECT_EQ(clickJournal("BitBtn1"), QStringList({"click", "status:" + u(expected::status::kAgua)}));
 }
 
 } // namespace

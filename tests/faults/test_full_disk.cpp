@@ -1,6 +1,6 @@
 #include "FaultTest.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 #include "../../src/files/Bitmap.h"
 
 #include <QFile>
@@ -60,13 +60,13 @@ TEST_F(FullDisk, AFullFileSystemFailsEveryWriteAndLosesNothing)
     expectUnchangedBut(before);
 
     setName(QStringLiteral("antes"));
-    EXPECT_EQ(clickJournal("Button2"), QStringList({"click", "status:" + u(status::kAbiertoPrefix) + "antes"}));
-    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(clickJournal("Button2"), QStringList({"click", "status:" + u(expected::status::kAbiertoPrefix) + "antes"}));
+    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
 
     ASSERT_TRUE(QFile::remove(work->path("relleno")));
     setName(QStringLiteral("nuevo"));
-    EXPECT_EQ(clickJournal("Button1").value(1), "status:" + u(status::kGuardado));
-    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(status::kPintado), "stroke"}));
+    EXPECT_EQ(clickJournal("Button1").value(1), "status:" + u(expected::status::kGuardado));
+    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
 }
 
 // The snapshot against a file-size limit, which fails writes part-way as a full disk does and
@@ -92,12 +92,12 @@ TEST_F(FullDisk, AFileSizeLimitFailsTheSnapshotAndUndoStillGivesTheOldOne)
 
     expectStrokeStoppedBySnapshot();
     EXPECT_EQ(pixel(50, 40), clWhite);
-    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     EXPECT_TRUE(sameDrawing(canvas(), snapshot));
     expectUnchangedBut(before);
 
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(status::kPintado), "stroke"}));
+    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "WindowInvariants.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 #include "../../src/files/Bitmap.h"
 #include "../../src/files/DataPaths.h"
 #include "../../src/toolkit/Application.h"
@@ -99,12 +99,12 @@ void SoakRun::watchWindows()
         const char* path;
         const char* text;
     } bases[] = {
-        {w->RadioButton1, paths::kBaseFrontal, status::kBaseFrontal},
-        {w->RadioButton2, paths::kBaseLateral, status::kBaseLateral},
-        {w->RadioButton3, paths::kBaseSupino, status::kBaseSupino},
-        {w->RadioButton4, paths::kBaseProno, status::kBaseProno},
-        {w->RadioButton8, paths::kBaseEquiFrontal, status::kBaseEquiFrontal},
-        {w->RadioButton9, paths::kBaseEquiLateral, status::kBaseEquiLateral},
+        {w->RadioButton1, paths::kBaseFrontal, expected::status::kBaseFrontal},
+        {w->RadioButton2, paths::kBaseLateral, expected::status::kBaseLateral},
+        {w->RadioButton3, paths::kBaseSupino, expected::status::kBaseSupino},
+        {w->RadioButton4, paths::kBaseProno, expected::status::kBaseProno},
+        {w->RadioButton8, paths::kBaseEquiFrontal, expected::status::kBaseEquiFrontal},
+        {w->RadioButton9, paths::kBaseEquiLateral, expected::status::kBaseEquiLateral},
     };
     for (const auto& b : bases)
         connect(b.option, &QAbstractButton::clicked, this, [this, path = b.path, text = b.text] { onBase(path, text); });
@@ -241,7 +241,7 @@ void SoakRun::onGuardar()
     const bool canSave = drawings_.folderExists(path.substr(0, slash)) && path.size() - slash - 1 <= 255 &&
                          !(entry && entry->folder);
     if (canSave) {
-        const QStringList expected{"click", "status:" + q(status::kGuardado), "message:" + q(messages::kGuardadoPrefix) + name};
+        const QStringList expected{"click", "status:" + q(expected::status::kGuardado), "message:" + q(expected::box::kGuardadoPrefix) + name};
         if (slice != expected)
             return fail("\"Guardar\" of \"" + name.toStdString() + "\" gave " + show(slice));
         const Surface& c = Form1->Image1->canvas();
@@ -263,7 +263,7 @@ void SoakRun::onAbrir()
     const DrawingsOnDisk::Entry* entry = drawings_.find(path);
     if (entry && !entry->folder && entry->opens) {
         ++actionCounts_["Abrir that opened"];
-        const QString text = q(status::kAbiertoPrefix) + name;
+        const QString text = q(expected::status::kAbiertoPrefix) + name;
         if (slice != QStringList({"click", "status:" + text}))
             return fail("\"Abrir\" of \"" + name.toStdString() + "\" gave " + show(slice));
         openedTexts_ << text;
@@ -273,7 +273,7 @@ void SoakRun::onAbrir()
         expectCanvas(decodeBitmap(bytes), "the file opened, " + path);
         return;
     }
-    if (slice != QStringList({"click", "message:" + q(messages::kNombreInexistente)}))
+    if (slice != QStringList({"click", "message:" + q(expected::box::kNombreInexistente)}))
         fail("\"Abrir\" of \"" + name.toStdString() + "\", which has no drawing, gave " + show(slice));
 }
 
@@ -281,9 +281,9 @@ void SoakRun::onBorrar()
 {
     ++actionCounts_["Borrar"];
     const QStringList slice = sliceSinceLastAction();
-    const QString done = "status:" + q(status::kBorrado);
+    const QString done = "status:" + q(expected::status::kBorrado);
     if (slice != QStringList({"click", done}) &&
-        slice != QStringList({"click", "click", "status:" + q(status::kCabezas), done}))
+        slice != QStringList({"click", "click", "status:" + q(expected::status::kCabezas), done}))
         return fail("\"Borrar\" gave " + show(slice));
     expectedWidth_ = expectedHeight_ = 200;
     expectCanvas(pictures_.at(paths::kBlank), "the blank");
@@ -296,7 +296,7 @@ void SoakRun::onDeshacer()
     ++actionCounts_["Deshacer"];
     const QStringList slice = sliceSinceLastAction();
     if (stampOf(snapshot_.path())) {
-        if (slice != QStringList({"click", "status:" + q(status::kDeshecho)}))
+        if (slice != QStringList({"click", "status:" + q(expected::status::kDeshecho)}))
             return fail("\"Deshacer\" gave " + show(slice));
         const Surface snapshot = loadDrawing(snapshot_.path());
         expectedWidth_ = snapshot.width();
@@ -315,7 +315,7 @@ void SoakRun::onBase(const char* path, const char* statusText)
     const QStringList slice = sliceSinceLastAction();
     const QString done = "status:" + q(statusText);
     if (slice != QStringList({"click", done}) &&
-        slice != QStringList({"click", "click", "status:" + q(status::kCabezas), done}))
+        slice != QStringList({"click", "click", "status:" + q(expected::status::kCabezas), done}))
         return fail(std::string("the base ") + path + " gave " + show(slice));
     expectedWidth_ = expectedHeight_ = 200;
     expectCanvas(pictures_.at(path), path);
@@ -340,7 +340,7 @@ void SoakRun::checkAfterEvent(const SoakEvent& e)
     for (const QString& entry : sliceSinceLastAction()) {
         if (entry.startsWith("error:"))
             return fail("an error box no failed action explains: " + entry.toStdString());
-        if (entry.startsWith("message:") && entry != "message:" + q(messages::kCredito))
+        if (entry.startsWith("message:") && entry != "message:" + q(expected::box::kCredito))
             return fail("a message box no action explains: " + entry.toStdString());
     }
 
@@ -407,7 +407,7 @@ void SoakRun::startAgain()
     watchWindows();
 
     expectedWidth_ = expectedHeight_ = 200;
-    if (journal_.events != QStringList({"status:" + q(status::kIniciando)}))
+    if (journal_.events != QStringList({"status:" + q(expected::status::kIniciando)}))
         return fail("a new start gave " + show(journal_.events));
     expectCanvas(Surface(), "a new drawing");
     if (snapshot_.changedSinceLastLook())

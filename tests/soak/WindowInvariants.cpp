@@ -1,7 +1,7 @@
 #include "WindowInvariants.h"
 
 #include "../../src/app/Unit1.h"
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 
 #include <QStringList>
 
@@ -9,7 +9,7 @@ namespace fig::soak {
 
 bool isCatalogueText(const QString& text)
 {
-    using namespace status;
+    using namespace expected::status;
     static const QStringList catalogue = [] {
         QStringList list;
         for (const char* t : {kIniciando, kPicandoAhi, kPintado, kCabezas, kBasket, kVoley, kGoma, kNegro, kRojo,

@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 #include "../../src/files/Bitmap.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ TEST_F(Files, UndoAfterThreeSegmentsKeepsTheFirstTwo)
     stroke(10, 60, 100, 60);
     journal.clear();
     clickControl("Button4");
-    EXPECT_EQ(journal.events, QStringList({"click", "status:" + u(status::kDeshecho)}));
+    EXPECT_EQ(journal.events, QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     EXPECT_EQ(pixel(50, 20), clBlack);
     EXPECT_EQ(pixel(50, 40), clBlack);
     EXPECT_EQ(pixel(50, 60), clWhite);
@@ -96,8 +96,8 @@ TEST_F(Files, ABaseWhileBasketIsSelectedEndsWithCrearCabezaAndTheBasesText)
     clickControl("RadioButton6");
     journal.clear();
     clickControl("RadioButton4");
-    EXPECT_EQ(journal.events, QStringList({"click", "click", "status:" + u(status::kCabezas),
-                                           "status:" + u(status::kBaseProno)}));
+    EXPECT_EQ(journal.events, QStringList({"click", "click", "status:" + u(expected::status::kCabezas),
+                                           "status:" + u(expected::status::kBaseProno)}));
     EXPECT_EQ(Form1->optionGroup().selected(), Form1->RadioButton5);
     EXPECT_TRUE(sameDrawing(canvas(), loadDrawing("bases/prono.bmp")));
 }
@@ -109,12 +109,12 @@ TEST_F(Files, EveryBaseLoadsItsPictureAndItsText)
         const char* file;
         const char* status;
     } rows[] = {
-        {"RadioButton1", "bases/frontal1.bmp", status::kBaseFrontal},
-        {"RadioButton2", "bases/lateral.bmp", status::kBaseLateral},
-        {"RadioButton3", "bases/supino.bmp", status::kBaseSupino},
-        {"RadioButton4", "bases/prono.bmp", status::kBaseProno},
-        {"RadioButton8", "bases/equifrontal.bmp", status::kBaseEquiFrontal},
-        {"RadioButton9", "bases/equilateral.bmp", status::kBaseEquiLateral},
+        {"RadioButton1", "bases/frontal1.bmp", expected::status::kBaseFrontal},
+        {"RadioButton2", "bases/lateral.bmp", expected::status::kBaseLateral},
+        {"RadioButton3", "bases/supino.bmp", expected::status::kBaseSupino},
+        {"RadioButton4", "bases/prono.bmp", expected::status::kBaseProno},
+        {"RadioButton8", "bases/equifrontal.bmp", expected::status::kBaseEquiFrontal},
+        {"RadioButton9", "bases/equilateral.bmp", expected::status::kBaseEquiLateral},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.option);
@@ -150,7 +150,7 @@ TEST_F(Files, AMissingBaseShowsTheErrorBoxWithCrearCabezaSelectedAndItsText)
     EXPECT_TRUE(errors.front().contains(QStringLiteral("supino.bmp")));
     EXPECT_TRUE(sameDrawing(canvas(), before));
     EXPECT_EQ(Form1->optionGroup().selected(), Form1->RadioButton5);
-    EXPECT_EQ(status(), u(status::kCabezas));
+    EXPECT_EQ(status(), u(expected::status::kCabezas));
 }
 
 TEST_F(Files, BorrarWithCrearCabezaAlreadySelectedRunsNoReset)
@@ -159,7 +159,7 @@ TEST_F(Files, BorrarWithCrearCabezaAlreadySelectedRunsNoReset)
     stroke(10, 10, 50, 10);
     journal.clear();
     clickControl("Button3");
-    EXPECT_EQ(journal.events, QStringList({"click", "status:" + u(status::kBorrado)}));
+    EXPECT_EQ(journal.events, QStringList({"click", "status:" + u(expected::status::kBorrado)}));
     EXPECT_EQ(pixel(20, 10), clWhite);
     stroke(10, 30, 50, 30);
     EXPECT_EQ(pixel(20, 30), clBlack);
@@ -173,8 +173,8 @@ TEST_F(Files, BorrarWithAnotherOptionRunsTheReset)
     clickControl("Labelrojo");
     journal.clear();
     clickControl("Button3");
-    EXPECT_EQ(journal.events, QStringList({"click", "click", "status:" + u(status::kCabezas),
-                                           "status:" + u(status::kBorrado)}));
+    EXPECT_EQ(journal.events, QStringList({"click", "click", "status:" + u(expected::status::kCabezas),
+                                           "status:" + u(expected::status::kBorrado)}));
     EXPECT_TRUE(bold("Labelnegro"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(Files, AbrirOfAnythingThatIsNotADrawingLeavesDrawingAndStatus)
         journal.clear();
         setName(u(name));
         clickControl("Button2");
-        EXPECT_EQ(journal.events, QStringList({"click", "message:" + u(messages::kNombreInexistente)}));
+        EXPECT_EQ(journal.events, QStringList({"click", "message:" + u(expected::box::kNombreInexistente)}));
         EXPECT_TRUE(sameDrawing(canvas(), before));
         EXPECT_EQ(status(), QStringLiteral("  PINTADO"));
     }

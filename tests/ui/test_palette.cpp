@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 
 namespace fig::test {
 namespace {
@@ -37,9 +37,9 @@ TEST_F(Palette, EachColourLabelChoosesItsPenColourSwatchAndBoldLabel)
         Color colour;
         const char* status;
     } rows[] = {
-        {"Labelrojo", clRed, status::kRojo},          {"Labelazul", clBlue, status::kAzul},
-        {"Labelverde", clGreen, status::kVerde},      {"Labelamarillo", clYellow, status::kAmarillo},
-        {"Labelnegro", clBlack, status::kNegro},
+        {"Labelrojo", clRed, expected::status::kRojo},          {"Labelazul", clBlue, expected::status::kAzul},
+        {"Labelverde", clGreen, expected::status::kVerde},      {"Labelamarillo", clYellow, expected::status::kAmarillo},
+        {"Labelnegro", clBlack, expected::status::kNegro},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -65,11 +65,11 @@ TEST_F(Palette, EachLineTypeSetsItsPenItsIndicatorAndItsText)
         int width;
         const char* status;
     } rows[] = {
-        {"Image3", 1, PenStyle::psSolid, 2, status::kLineaGorda},
-        {"Image4", 2, PenStyle::psSolid, 3, status::kLineaGordisima},
-        {"Image5", 3, PenStyle::psDash, 1, status::kLineaPunteada},
-        {"Image6", 4, PenStyle::psDot, 1, status::kLineaPuntos},
-        {"Image2", 0, PenStyle::psSolid, 1, status::kLineaNormal},
+        {"Image3", 1, PenStyle::psSolid, 2, expected::status::kLineaGorda},
+        {"Image4", 2, PenStyle::psSolid, 3, expected::status::kLineaGordisima},
+        {"Image5", 3, PenStyle::psDash, 1, expected::status::kLineaPunteada},
+        {"Image6", 4, PenStyle::psDot, 1, expected::status::kLineaPuntos},
+        {"Image2", 0, PenStyle::psSolid, 1, expected::status::kLineaNormal},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.swatch);
@@ -186,7 +186,7 @@ TEST_F(Palette, RightButtonOptionsResetThePenAndSayWhatTheButtonWillMake)
     const struct {
         const char* option;
         const char* status;
-    } rows[] = {{"RadioButton6", status::kBasket}, {"RadioButton7", status::kVoley}, {"RadioButton5", status::kCabezas}};
+    } rows[] = {{"RadioButton6", expected::status::kBasket}, {"RadioButton7", expected::status::kVoley}, {"RadioButton5", expected::status::kCabezas}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.option);
         clickControl("Labelrojo");
@@ -257,7 +257,7 @@ TEST_F(Palette, PoolThenFloorPaintTheirBandsAcrossTheBottom)
         const char* button;
         Color colour;
         const char* status;
-    } floors[] = {{"BitBtn3", clMoneyGreen, status::kHierba}, {"BitBtn6", clGray, status::kAsfalto}};
+    } floors[] = {{"BitBtn3", clMoneyGreen, expected::status::kHierba}, {"BitBtn6", clGray, expected::status::kAsfalto}};
     for (const auto& f : floors) {
         clickControl(f.button);
         EXPECT_EQ(pixel(0, 187), f.colour);

@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "../../src/feedback/StatusTexts.h"
+#include "../texts/ExpectedTexts.h"
 #include "../../src/toolkit/Application.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ TEST_F(Shell, ClosingARealMessageBoxDoesNotRunTheActivationHandler)
     EXPECT_TRUE(boxSeen);
     QApplication::setActiveWindow(Form1);
     QApplication::processEvents();
-    EXPECT_EQ(status(), QString::fromUtf8(status::kGuardado));
+    EXPECT_EQ(status(), QString::fromUtf8(expected::status::kGuardado));
 }
 
 TEST_F(Shell, CreditBoxOnlyForLowercaseJWithNoFocusedControl)
@@ -84,7 +84,7 @@ TEST_F(Shell, CreditBoxOnlyForLowercaseJWithNoFocusedControl)
     typeKey(Qt::Key_J, QStringLiteral("J"));
     EXPECT_TRUE(journal.filtered("message:").isEmpty());
     typeKey(Qt::Key_J, QStringLiteral("j"));
-    EXPECT_EQ(journal.filtered("message:"), QStringList({QStringLiteral("message:") + u(messages::kCredito)}));
+    EXPECT_EQ(journal.filtered("message:"), QStringList({QStringLiteral("message:") + u(expected::box::kCredito)}));
 }
 
 TEST_F(Shell, JOnTheHelpWindowWithVolverFocusedShowsNothing)
