@@ -366,5 +366,46 @@ TEST(Ellipse, SmallStyledOutlinesOfEverySizeRunThePatternOnceRound)
     }
 }
 
+// The parts of huge dashed and dotted ellipses that show still run their pattern pixel by
+// pixel: along the flat top of one and down the steep side of another.
+TEST(Ellipse, HugeStyledEllipsesRunThePatternWhereTheyShow)
+{
+    constexpr int kFar = 2'000'000'000;
+    for (PenStyle style : {PenStyle::psDash, PenStyle::psDot}) {
+        SCOPED_TRACE(style == PenStyle::psDash ? "dashed" : "dotted");
+        const auto [on, off] = patternOf(style);
+        auto styled = [&](int x1, int y1, int x2, int y2) {
+            Surface s;
+            s.setPenStyle(style);
+            s.setBrushColor(clOlive);
+            s.ellipse(x1, y1, x2, y2);
+            return s;
+        };
+        EXPECT_EQ(pixelsIn(styled(INT_MIN, INT_MIN, INT_MAX, INT_MAX), clOlive).size(), 200u * 200u);
+        const Surface flat = styled(-kFar, 50, kFar, 150);
+        const Surface steep = styled(50, -kFar, kFar, kFar);
+        std::vector<Color> top, side;
+        for (int i = 0; i < 200; ++i) {
+            top.push_back(flat.pixel(i, 50));
+            side.push_back(steep.pixel(50, i));
+        }
+        for (const auto* line : {&top, &side}) {
+            // Runs between the first and the last, which the picture's edges may cut.
+            std::vector<std::pair<Color, int>> runs;
+            for (Color c : *line) {
+                if (!runs.empty() && runs.back().first == c)
+                    ++runs.back().second;
+                else
+                    runs.push_back({c, 1});
+            }
+            ASSERT_GT(runs.size(), 4u);
+            for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+                ASSERT_TRUE(runs[i].first == clBlack || runs[i].first == clOlive) << i;
+                EXPECT_EQ(runs[i].second, runs[i].first == clBlack ? on : off) << "run " << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace fig::test
