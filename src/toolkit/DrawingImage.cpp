@@ -22,14 +22,20 @@ std::optional<MouseButton> toButton(Qt::MouseButton qtButton)
     }
 }
 
+// Runs a mouse handler of the area, if it has one; none counts as having run to the end.
+bool dispatchTo(const std::function<void(MouseButton, int, int)>& handler, MouseButton button, int x, int y)
+{
+    return !handler || Application::dispatch([&] { handler(button, x, y); });
+}
+
 } // namespace
 
 DrawingImage::DrawingImage(QWidget* parent, const char* name, QRect geometry)
     : QWidget(parent),
       pointer_({
-          [this](MouseButton b, int x, int y) { return !onMouseDown || Application::dispatch([&] { onMouseDown(b, x, y); }); },
+          [this](MouseButton b, int x, int y) { return dispatchTo(onMouseDown, b, x, y); },
           [this] { return !onClick || Application::dispatch(onClick); },
-          [this](MouseButton b, int x, int y) { return !onMouseUp || Application::dispatch([&] { onMouseUp(b, x, y); }); },
+          [this](MouseButton b, int x, int y) { return dispatchTo(onMouseUp, b, x, y); },
       })
 {
     setObjectName(QString::fromLatin1(name));
@@ -81,7 +87,8 @@ void DrawingImage::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     const QPoint p = drawingPoint(event);
-    pointer_.press(toButton(event->button()), p.x(), p.y(), event->flags().testFlag(Qt::MouseEventCreatedDoubleClick));
+    const bool marked = event->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
+    pointer_.press(toButton(event->button()), p.x(), p.y(), marked);
 }
 
 void DrawingImage::mouseDoubleClickEvent(QMouseEvent* event)
