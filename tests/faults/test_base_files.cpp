@@ -61,7 +61,8 @@ TEST_F(BaseFiles, EachDeletedFileFailsOnlyItsOwnActionUntilItIsBack)
 
         // Everything else still works while the file is missing.
         EXPECT_EQ(clickJournal("Labelrojo"), QStringList({"click", "status:" + u(expected::status::kRojo)}));
-        EXPECT_EQ(strokeJournal(10, y + 10, 150, y + 10), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
+        EXPECT_EQ(strokeJournal(10, y + 10, 150, y + 10),
+                  QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
         clickControl("Labelnegro");
 
         writeFile(u(r.file), QByteArray::fromStdString(bytes));

@@ -38,13 +38,15 @@ protected:
         for (const auto& [name, bytes] : files) {
             SCOPED_TRACE(name);
             setName(QString::fromStdString(name));
-            EXPECT_EQ(clickJournal("Button2"), QStringList({"click", "message:" + u(expected::box::kNombreInexistente)}));
+            EXPECT_EQ(clickJournal("Button2"),
+                      QStringList({"click", "message:" + u(expected::box::kNombreInexistente)}));
             EXPECT_TRUE(sameDrawing(canvas(), drawing));
             EXPECT_EQ(status(), statusBefore);
         }
         expectUnchangedBut(before);
         setName(QStringLiteral("bueno"));
-        EXPECT_EQ(clickJournal("Button2"), QStringList({"click", "status:" + u(expected::status::kAbiertoPrefix) + "bueno"}));
+        EXPECT_EQ(clickJournal("Button2"),
+                  QStringList({"click", "status:" + u(expected::status::kAbiertoPrefix) + "bueno"}));
         EXPECT_TRUE(sameDrawing(canvas(), good_));
     }
 

@@ -22,7 +22,8 @@ protected:
     }
     QStringList savedJournal(const char* name) const
     {
-        return {"click", "status:" + u(expected::status::kGuardado), "message:" + u(expected::box::kGuardadoPrefix) + u(name)};
+        return {"click", "status:" + u(expected::status::kGuardado),
+                "message:" + u(expected::box::kGuardadoPrefix) + u(name)};
     }
     QStringList openedJournal(const char* name) const
     {
@@ -44,15 +45,20 @@ TEST_F(DrawingsFolder, WithoutItOnlySavingAndOpeningFail)
         const char* control;
         const char* status;
     } rows[] = {
-        {"RadioButton4", expected::status::kBaseProno}, {"RadioButton6", expected::status::kBasket}, {"Labelazul", expected::status::kAzul},
-        {"Image4", expected::status::kLineaGordisima},  {"BitBtn3", expected::status::kHierba},     {"Button3", expected::status::kBorrado},
+        {"RadioButton4", expected::status::kBaseProno},
+        {"RadioButton6", expected::status::kBasket},
+        {"Labelazul", expected::status::kAzul},
+        {"Image4", expected::status::kLineaGordisima},
+        {"BitBtn3", expected::status::kHierba},
+        {"Button3", expected::status::kBorrado},
     };
     for (const auto& r : rows)
         EXPECT_EQ(clickJournal(r.control).last(), "status:" + u(r.status)) << r.control;
     EXPECT_EQ(strokeJournal(10, 10, 150, 10), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
     EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
     clickControl("Button5");
-    EXPECT_EQ(clickJournal("Button1"), QStringList({"click", "status:" + u(expected::status::kIniciando)}));  // "Volver"
+    // "Volver":
+    EXPECT_EQ(clickJournal("Button1"), QStringList({"click", "status:" + u(expected::status::kIniciando)}));
     EXPECT_FALSE(QFileInfo::exists(work->path("Dibujos")));
 }
 

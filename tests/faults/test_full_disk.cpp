@@ -60,7 +60,8 @@ TEST_F(FullDisk, AFullFileSystemFailsEveryWriteAndLosesNothing)
     expectUnchangedBut(before);
 
     setName(QStringLiteral("antes"));
-    EXPECT_EQ(clickJournal("Button2"), QStringList({"click", "status:" + u(expected::status::kAbiertoPrefix) + "antes"}));
+    EXPECT_EQ(clickJournal("Button2"),
+              QStringList({"click", "status:" + u(expected::status::kAbiertoPrefix) + "antes"}));
     EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
 
     ASSERT_TRUE(QFile::remove(work->path("relleno")));

@@ -241,8 +241,9 @@ void SoakRun::onGuardar()
     const bool canSave = drawings_.folderExists(path.substr(0, slash)) && path.size() - slash - 1 <= 255 &&
                          !(entry && entry->folder);
     if (canSave) {
-        const QStringList expected{"click", "status:" + q(expected::status::kGuardado), "message:" + q(expected::box::kGuardadoPrefix) + name};
-        if (slice != expected)
+        const QStringList wanted{"click", "status:" + q(expected::status::kGuardado),
+                                 "message:" + q(expected::box::kGuardadoPrefix) + name};
+        if (slice != wanted)
             return fail("\"Guardar\" of \"" + name.toStdString() + "\" gave " + show(slice));
         const Surface& c = Form1->Image1->canvas();
         drawings_.remember(path, c.width(), c.height());

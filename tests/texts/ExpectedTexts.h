@@ -48,7 +48,8 @@ namespace box {
 inline constexpr const char* kGuardadoPrefix = " Ha sido guardado en el directorio Dibujos con el nombre : ";
 inline constexpr const char* kNombreInexistente = "ESE NOMBRE NO SE CORRESPONDE A NINGÚN DIBUJO EXISTENTE";
 // The credit shown for the "j" key; its wording is the program's own choice.
-inline constexpr const char* kCredito = "FIGURETAS 1.0. Programa hecho por sus autores para la clase de Educación Física.";
+inline constexpr const char* kCredito =
+    "FIGURETAS 1.0. Programa hecho por sus autores para la clase de Educación Física.";
 
 } // namespace box
 

@@ -37,8 +37,10 @@ TEST_F(Palette, EachColourLabelChoosesItsPenColourSwatchAndBoldLabel)
         Color colour;
         const char* status;
     } rows[] = {
-        {"Labelrojo", clRed, expected::status::kRojo},          {"Labelazul", clBlue, expected::status::kAzul},
-        {"Labelverde", clGreen, expected::status::kVerde},      {"Labelamarillo", clYellow, expected::status::kAmarillo},
+        {"Labelrojo", clRed, expected::status::kRojo},
+        {"Labelazul", clBlue, expected::status::kAzul},
+        {"Labelverde", clGreen, expected::status::kVerde},
+        {"Labelamarillo", clYellow, expected::status::kAmarillo},
         {"Labelnegro", clBlack, expected::status::kNegro},
     };
     for (const auto& row : rows) {
@@ -186,7 +188,11 @@ TEST_F(Palette, RightButtonOptionsResetThePenAndSayWhatTheButtonWillMake)
     const struct {
         const char* option;
         const char* status;
-    } rows[] = {{"RadioButton6", expected::status::kBasket}, {"RadioButton7", expected::status::kVoley}, {"RadioButton5", expected::status::kCabezas}};
+    } rows[] = {
+        {"RadioButton6", expected::status::kBasket},
+        {"RadioButton7", expected::status::kVoley},
+        {"RadioButton5", expected::status::kCabezas},
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.option);
         clickControl("Labelrojo");
@@ -257,7 +263,10 @@ TEST_F(Palette, PoolThenFloorPaintTheirBandsAcrossTheBottom)
         const char* button;
         Color colour;
         const char* status;
-    } floors[] = {{"BitBtn3", clMoneyGreen, expected::status::kHierba}, {"BitBtn6", clGray, expected::status::kAsfalto}};
+    } floors[] = {
+        {"BitBtn3", clMoneyGreen, expected::status::kHierba},
+        {"BitBtn6", clGray, expected::status::kAsfalto},
+    };
     for (const auto& f : floors) {
         clickControl(f.button);
         EXPECT_EQ(pixel(0, 187), f.colour);

@@ -344,7 +344,8 @@ TEST(Ellipse, SmallStyledOutlinesOfEverySizeRunThePatternOnceRound)
         const auto pattern = patternOf(style);
         for (int w = 3; w <= 48; ++w) {
             for (int h = 3; h <= 48; ++h) {
-                SCOPED_TRACE(::testing::Message() << (style == PenStyle::psDash ? "dashed " : "dotted ") << w << " x " << h);
+                SCOPED_TRACE(::testing::Message() << (style == PenStyle::psDash ? "dashed " : "dotted ") << w << " x "
+                                                  << h);
                 Surface solid(56, 56);
                 solid.ellipse(4, 4, 4 + w, 4 + h);
                 const auto order = walkRound(pixelsIn(solid, clBlack));
