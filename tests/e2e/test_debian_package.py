@@ -52,14 +52,25 @@ def owned_by_a_package(path):
 class DebianPackage(RealWindowTest):
     @classmethod
     def setUpClass(cls):
-        """One build for every test: a copy of the tree with stale build folders planted in it,
-        which the package must not pick up."""
+        """One build for every test, from a copy of the tree with a stale in-tree build planted
+        in it, which the package build must not pick up."""
         cls.tmp = tempfile.mkdtemp(prefix="figuretas-deb-")
+        try:
+            cls.build_package()
+        except BaseException:
+            shutil.rmtree(cls.tmp, ignore_errors=True)
+            raise
+
+    @classmethod
+    def build_package(cls):
         os.chmod(cls.tmp, 0o755)
         cls.tree = os.path.join(cls.tmp, "tree")
+        # The test's own build folders are too big to copy for nothing.
         shutil.copytree(SOURCE, cls.tree, symlinks=True, ignore=shutil.ignore_patterns(".git", "build", "build-*"))
-        stale = {"build/release/FIGURETAS": "stale", "obj-x86_64-linux-gnu/CMakeCache.txt": "CMAKE_HOME_DIRECTORY:INTERNAL=/nowhere\n",
-                 "debian/figuretas/usr/bin/stale": "stale", "debian/files": "stale_0_all.deb misc optional\n"}
+        # A build configured in the tree itself: CMake given the tree would take it for a
+        # build folder and configure that instead of a fresh one.
+        stale = {"CMakeCache.txt": "CMAKE_HOME_DIRECTORY:INTERNAL=/nowhere\nCMAKE_CACHEFILE_DIR:INTERNAL=/nowhere\n",
+                 "CMakeFiles/cmake.check_cache": "stale\n"}
         for path, text in stale.items():
             os.makedirs(os.path.dirname(os.path.join(cls.tree, path)), exist_ok=True)
             with open(os.path.join(cls.tree, path), "w", encoding="utf-8") as f:
@@ -96,14 +107,14 @@ class DebianPackage(RealWindowTest):
         expected |= {f"/usr/share/figuretas/bases/{name}" for name in os.listdir(data_path())}
         expected |= {f"/usr/share/icons/hicolor/{n}x{n}/apps/figuretas.png" for n in (32, 48, 128, 256)}
         self.assertEqual(expected - files, set())
-        # Nothing from the planted stale folders, and only the launcher on the command path.
-        self.assertEqual([f for f in files if "stale" in f], [])
+        # Only the launcher lies on the command path.
         self.assertEqual(sorted(f for f in files if f.startswith("/usr/bin/")), ["/usr/bin/figuretas"])
 
         depends = run("dpkg-deb", "-f", self.deb, "Depends")[1]
         for package in ("fonts-liberation", "qt6-translations-l10n", "libqt6widgets6", "libsdl2-2.0-0"):
             self.assertIn(package, depends)
         self.assertEqual(run("dpkg-deb", "-f", self.deb, "Version")[1].strip(), changelog_version())
+
 
     def test_installed_with_apt_the_program_starts_for_a_new_user_and_purge_leaves_nothing(self):
         if os.geteuid() != 0:
