@@ -303,7 +303,7 @@ class DrawingsInPictures(LauncherTest):
         self.assertEqual(os.listdir(visible), ["otra vez.bmp"])
 
     def test_the_pictures_folder_is_the_desktops_then_pictures_then_the_home(self):
-        config = os.path.join(self.tmp, "configuración")
+        config = os.path.join(self.tmp, "configuración del escritorio")
         school = os.path.join(self.tmp, "Fotos del colegio")
         # (pictures folder in user-dirs.dirs, folders already there, environment, expected)
         cases = {
