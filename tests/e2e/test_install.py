@@ -1,6 +1,7 @@
 """Installing with CMake into a temporary prefix and starting the installed launcher, as a
-user would from the menu: the per-user folder, a second run that keeps the user's files, and
-the clear messages when the launcher cannot prepare that folder."""
+user would from the menu: the per-user folder, a second run that keeps the user's files, the
+clear messages when the launcher cannot prepare that folder, and its Dibujos linked to a
+folder in the user's pictures, where an earlier version's drawings move once."""
 
 import filecmp
 import os
