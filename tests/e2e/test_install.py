@@ -387,6 +387,26 @@ class DrawingsInPictures(LauncherTest):
                 self.assertEqual(os.listdir(drawings), ["mío.bmp"])
                 self.assertEqual(self.launcher_lines(p), [])
 
+    def test_a_drawings_folder_mounted_there_stays_as_it_is(self):
+        # A school may mount a share there. The mount lives in a mount namespace of the
+        # launcher's own, which ends with it.
+        os.makedirs(self.user_file("Dibujos"))
+        mount = 'mount -t tmpfs figuretas-test "$1" && cp "$2" "$1/mío.bmp"'
+        probe = subprocess.run(["unshare", "--mount", "sh", "-c", mount, "sh", self.user_file("Dibujos"),
+                                os.path.join(data_path(), "supino.bmp")], capture_output=True, timeout=60)
+        if probe.returncode != 0:
+            self.skipTest("no file system can be mounted here: " + probe.stderr.decode(errors="replace").strip())
+        p = self.start(self.logs, executable="unshare", env=self.environment(),
+                       args=["--mount", "sh", "-c", mount + ' && exec "$3"', "sh", self.user_file("Dibujos"),
+                             os.path.join(data_path(), "supino.bmp"), self.launcher])
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        self.open(p, "mío")
+        self.quit(p)
+        self.assertFalse(os.path.islink(self.user_file("Dibujos")))
+        self.assertEqual(os.listdir(self.user_file("Dibujos")), [])
+        self.assertFalse(os.path.exists(self.home_file("FIGURETAS")))
+        self.assertEqual(self.launcher_lines(p), [])
+
     def test_a_read_only_pictures_folder_keeps_the_drawings_hidden_until_it_can_be_written(self):
         pictures = self.home_file("Imágenes")
         self.user_dirs("$HOME/Imágenes")
