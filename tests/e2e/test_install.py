@@ -1,6 +1,7 @@
 """Installing with CMake into a temporary prefix and starting the installed launcher, as a
-user would from the menu: the per-user folder, a second run that keeps the user's files, and
-the clear messages when the launcher cannot prepare that folder."""
+user would from the menu: the per-user folder, a second run that keeps the user's files, the
+clear messages when the launcher cannot prepare that folder, and its Dibujos linked to a
+folder in the user's pictures, where an earlier version's drawings move once."""
 
 import filecmp
 import os
@@ -44,8 +45,8 @@ class InstalledTree(unittest.TestCase):
     def test_files_land_in_the_prefix_with_the_launcher_pointing_at_it(self):
         prefix = os.path.join(self.tmp, "usr")
         install(prefix)
-        expected = {"bin/FIGURETAS", "bin/figuretas", "share/applications/figuretas.desktop",
-                    f"share/metainfo/{APP_ID}.metainfo.xml"}
+        expected = {"libexec/figuretas/FIGURETAS", "bin/figuretas", "share/applications/figuretas.desktop",
+                    f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/figuretas.1"}
         expected |= {f"share/figuretas/bases/{name}" for name in os.listdir(data_path())}
         expected |= {f"share/icons/hicolor/{n}x{n}/apps/figuretas.png" for n in (32, 48, 128, 256)}
         self.assertEqual(set(files_under(prefix)), expected)
@@ -56,26 +57,28 @@ class InstalledTree(unittest.TestCase):
         for n in (32, 48, 128, 256):
             with Image.open(os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/figuretas.png")) as icon:
                 self.assertEqual(icon.size, (n, n))
-        for program in ("FIGURETAS", "figuretas"):
-            self.assertTrue(os.access(os.path.join(prefix, "bin", program), os.X_OK), program)
+        for program in ("libexec/figuretas/FIGURETAS", "bin/figuretas"):
+            self.assertTrue(os.access(os.path.join(prefix, program), os.X_OK), program)
 
         with open(os.path.join(prefix, "bin/figuretas"), encoding="utf-8") as launcher:
             text = launcher.read()
         self.assertTrue(text.startswith("#!/bin/sh\n"))
-        self.assertIn(f"installed_bindir='{prefix}/bin'", text)
-        self.assertIn(f"installed_datadir='{prefix}/share/figuretas'", text)
+        self.assertIn(f"installed_program='{prefix}/libexec/figuretas/FIGURETAS'", text)
+        self.assertIn(f"installed_data='{prefix}/share/figuretas'", text)
+        self.assertIn("program_from_here='../libexec/figuretas/FIGURETAS'", text)
+        self.assertIn("data_from_here='../share/figuretas'", text)
         self.assertNotIn("@FIGURETAS_", text)
 
     def test_destdir_stages_the_tree_for_the_final_prefix(self):
         stage = os.path.join(self.tmp, "stage")
         install("/opt/figuretas-test", destdir=stage)
         self.assertEqual(os.listdir(stage), ["opt"])
-        self.assertTrue(os.path.isfile(os.path.join(stage, "opt/figuretas-test/bin/FIGURETAS")))
+        self.assertTrue(os.path.isfile(os.path.join(stage, "opt/figuretas-test/libexec/figuretas/FIGURETAS")))
         with open(os.path.join(stage, "opt/figuretas-test/bin/figuretas"), encoding="utf-8") as launcher:
             text = launcher.read()
         # The staged launcher names where the files will be, not where they were staged.
-        self.assertIn("installed_bindir='/opt/figuretas-test/bin'", text)
-        self.assertIn("installed_datadir='/opt/figuretas-test/share/figuretas'", text)
+        self.assertIn("installed_program='/opt/figuretas-test/libexec/figuretas/FIGURETAS'", text)
+        self.assertIn("installed_data='/opt/figuretas-test/share/figuretas'", text)
         self.assertNotIn(stage, text)
 
     def test_desktop_file_and_metainfo_pass_their_validators(self):
@@ -94,7 +97,10 @@ class InstalledTree(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stdout.decode() + done.stderr.decode())
 
 
-class InstalledLauncher(RealWindowTest):
+class LauncherTest(RealWindowTest):
+    """The installed launcher, started as from the menu with a home of its own. The prefix
+    and the home carry a space, a quote and a Spanish letter in their names, as users' do."""
+
     def setUp(self):
         super().setUp()
         self.tmp = tempfile.mkdtemp(prefix="figuretas-install-")
@@ -102,10 +108,10 @@ class InstalledLauncher(RealWindowTest):
         self.addCleanup(unlock_all, self.tmp)
         # Another user must be able to reach the installed files for the read-only cases.
         os.chmod(self.tmp, 0o755)
-        self.prefix = os.path.join(self.tmp, "usr")
+        self.prefix = os.path.join(self.tmp, "it's a prefix", "usr")
         install(self.prefix)
         self.launcher = os.path.join(self.prefix, "bin/figuretas")
-        self.home = os.path.join(self.tmp, "home")
+        self.home = os.path.join(self.tmp, "casa de Núria")
         os.mkdir(self.home)
         self.logs = self.make_folder(bases=False)
 
@@ -115,9 +121,44 @@ class InstalledLauncher(RealWindowTest):
     def launch(self, **extra):
         return self.start(self.logs, executable=self.launcher, env=self.environment(**extra))
 
+    def launch_shown(self, **extra):
+        p = self.launch(**extra)
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        return p
+
     def user_file(self, *parts):
         return os.path.join(self.home, ".local/share/figuretas", *parts)
 
+    def home_file(self, *parts):
+        return os.path.join(self.home, *parts)
+
+    # Root writes anywhere, so when the tests run as root the launcher runs as the
+    # unprivileged user "nobody", who owns the home, and a locked folder belongs to root.
+
+    def launch_unprivileged(self):
+        if os.geteuid() != 0:
+            return self.start(self.logs, executable=self.launcher, env=self.environment())
+        # A runtime folder of nobody's own, or Qt complains about the one it is given.
+        runtime = os.path.join(self.tmp, "runtime-nobody")
+        os.makedirs(runtime, 0o700, exist_ok=True)
+        os.chown(runtime, NOBODY, NOBODY)
+        return self.start(self.logs, executable="setpriv", env=self.environment(XDG_RUNTIME_DIR=runtime),
+                          args=["--reuid", str(NOBODY), "--regid", str(NOBODY), "--clear-groups", self.launcher])
+
+    def reset_home(self):
+        unlock_all(self.home)
+        shutil.rmtree(self.home)
+        os.mkdir(self.home)
+
+    def lock(self, path):
+        if os.geteuid() == 0:
+            for folder, _, _ in os.walk(self.home):
+                os.chown(folder, NOBODY, NOBODY)
+            os.chown(path, 0, 0)
+        os.chmod(path, 0o555)
+
+
+class InstalledLauncher(LauncherTest):
     def test_first_run_prepares_the_folder_and_a_second_run_keeps_the_users_files(self):
         p = self.launch()
         self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
@@ -176,9 +217,11 @@ class InstalledLauncher(RealWindowTest):
         shutil.copytree(share, saved)
 
         def unwritable_drawings():
+            # A link of the user's own stays as it is, even to a folder that cannot be written.
             os.makedirs(self.user_file("bases"))
-            os.makedirs(self.user_file("Dibujos"))
-            self.lock(self.user_file("Dibujos"))
+            os.mkdir(self.home_file("solo lectura"))
+            os.symlink(self.home_file("solo lectura"), self.user_file("Dibujos"))
+            self.lock(self.home_file("solo lectura"))
 
         cases = {
             "read-only home": (lambda: self.lock(self.home), self.user_file()),
@@ -204,26 +247,192 @@ class InstalledLauncher(RealWindowTest):
         self.assertEqual(p.wait_exit(), 1, p.stderr())
         self.assertRegex(p.stderr(), r"^figuretas: .*HOME.*\n$")
 
-    # Root writes anywhere, so when the tests run as root the launcher runs as the
-    # unprivileged user "nobody", who owns the home, and a locked folder belongs to root.
 
-    def launch_unprivileged(self):
-        if os.geteuid() != 0:
-            return self.start(self.logs, executable=self.launcher, env=self.environment())
-        return self.start(self.logs, executable="setpriv", env=self.environment(),
-                          args=["--reuid", str(NOBODY), "--regid", str(NOBODY), "--clear-groups", self.launcher])
+class DrawingsInPictures(LauncherTest):
+    """The working folder's Dibujos is a link to FIGURETAS in the user's pictures folder."""
 
-    def reset_home(self):
-        unlock_all(self.home)
-        shutil.rmtree(self.home)
-        os.mkdir(self.home)
+    def user_dirs(self, pictures, config_home=None):
+        """The file xdg-user-dirs-update writes, with the pictures folder given."""
+        folder = config_home or self.home_file(".config")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "user-dirs.dirs"), "w", encoding="utf-8") as f:
+            f.write(f'# Written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Escritorio"\n'
+                    f'XDG_PICTURES_DIR="{pictures}"\n')
 
-    def lock(self, path):
+    def save(self, p, name):
+        p.set_name(name)
+        p.click("Button1")
+        self.assertTrue(p.dismiss_box())
+        self.assertStatus(p, texts.GUARDADO)
+
+    def open(self, p, name):
+        p.set_name(name)
+        p.click("Button2")
+        self.assertStatus(p, texts.ABIERTO_PREFIX + name)
+
+    def quit(self, p):
+        p.click("Button6")
+        self.assertEqual(p.wait_exit(), 0)
+
+    def launcher_lines(self, p):
+        return [line for line in p.stderr().splitlines() if line.startswith("figuretas: ")]
+
+    def test_drawings_land_in_the_pictures_folder_and_the_next_run_keeps_the_link(self):
+        self.user_dirs("$HOME/Imágenes")
+        os.mkdir(self.home_file("Imágenes"))
+        visible = self.home_file("Imágenes", "FIGURETAS")
+        p = self.launch_shown()
+        self.assertEqual(os.readlink(self.user_file("Dibujos")), visible)
+        self.save(p, "salto de valla")
+        self.quit(p)
+        self.assertEqual(os.listdir(visible), ["salto de valla.bmp"])
+        self.assertEqual(self.launcher_lines(p), [])
+
+        p = self.launch_shown()
+        self.assertEqual(os.readlink(self.user_file("Dibujos")), visible)
+        self.open(p, "salto de valla")
+        self.quit(p)
+        self.assertEqual(os.listdir(visible), ["salto de valla.bmp"])
+        self.assertEqual(self.launcher_lines(p), [])
+
+        # The user deletes the folder in the file manager: the next run makes it again.
+        shutil.rmtree(visible)
+        p = self.launch_shown()
+        self.save(p, "otra vez")
+        self.quit(p)
+        self.assertEqual(os.readlink(self.user_file("Dibujos")), visible)
+        self.assertEqual(os.listdir(visible), ["otra vez.bmp"])
+
+    def test_the_pictures_folder_is_the_desktops_then_pictures_then_the_home(self):
+        config = os.path.join(self.tmp, "configuración del escritorio")
+        school = os.path.join(self.tmp, "Fotos del colegio")
+        # (pictures folder in user-dirs.dirs, folders already there, environment, expected)
+        cases = {
+            "a Spanish desktop": ("$HOME/Imágenes", [], {}, self.home_file("Imágenes")),
+            "no user-dirs.dirs": (None, ["Pictures"], {}, self.home_file("Pictures")),
+            "no user-dirs.dirs and no Pictures": (None, [], {}, self.home),
+            "pictures turned off (the home itself)": ("$HOME/", ["Pictures"], {}, self.home_file("Pictures")),
+            "a relative path": ("Imágenes", [], {}, self.home),
+            "XDG_CONFIG_HOME naming a folder outside the home": (school, [], {"XDG_CONFIG_HOME": config}, school),
+        }
+        for case, (pictures, folders, env, expected) in cases.items():
+            with self.subTest(case):
+                self.reset_home()
+                for folder in folders:
+                    os.mkdir(self.home_file(folder))
+                if pictures is not None:
+                    self.user_dirs(pictures, env.get("XDG_CONFIG_HOME"))
+                p = self.launch_shown(**env)
+                self.quit(p)
+                self.assertEqual(os.readlink(self.user_file("Dibujos")), os.path.join(expected, "FIGURETAS"))
+                self.assertTrue(os.path.isdir(os.path.join(expected, "FIGURETAS")))
+                self.assertEqual(self.launcher_lines(p), [])
+
+    def test_an_earlier_versions_drawings_move_once_and_a_taken_name_is_kept_aside(self):
+        os.makedirs(self.user_file("Dibujos"))
+        earlier = {"carrera.bmp": "supino.bmp", "salto.bmp": "prono.bmp", "vuelta al campo.bmp": "lateral.bmp"}
+        for name, base in earlier.items():
+            shutil.copy(os.path.join(data_path(), base), self.user_file("Dibujos", name))
+        # The visible folder already holds a salto.bmp of its own and a folder named like
+        # the one the clashing drawings go to.
+        visible = self.home_file("Pictures", "FIGURETAS")
+        os.makedirs(os.path.join(visible, "Dibujos anteriores"))
+        shutil.copy(os.path.join(data_path(), "equifrontal.bmp"), os.path.join(visible, "salto.bmp"))
+
+        p = self.launch_shown()
+        self.assertEqual(os.readlink(self.user_file("Dibujos")), visible)
+        kept = os.path.join(visible, "Dibujos anteriores 2")
+        self.assertEqual(sorted(files_under(visible)),
+                         ["Dibujos anteriores 2/salto.bmp", "carrera.bmp", "salto.bmp", "vuelta al campo.bmp"])
+        for path, base in {"carrera.bmp": "supino.bmp", "vuelta al campo.bmp": "lateral.bmp",
+                           "salto.bmp": "equifrontal.bmp", "Dibujos anteriores 2/salto.bmp": "prono.bmp"}.items():
+            self.assertTrue(filecmp.cmp(os.path.join(visible, path), os.path.join(data_path(), base), shallow=False), path)
+        lines = self.launcher_lines(p)
+        self.assertEqual(len(lines), 1, p.stderr())
+        self.assertIn(kept, lines[0])
+        self.open(p, "vuelta al campo")
+        self.quit(p)
+
+        p = self.launch_shown()
+        self.quit(p)
+        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(len(files_under(visible)), 4)
+
+    def test_a_drawings_link_or_folder_the_user_put_there_stays_as_it_is(self):
+        mine = os.path.join(self.tmp, "mis dibujos")
+
+        def users_link():
+            os.makedirs(mine)
+            os.makedirs(self.user_file())
+            os.symlink(mine, self.user_file("Dibujos"))
+
+        def users_folder_after_the_link():
+            self.quit(self.launch_shown())
+            os.remove(self.user_file("Dibujos"))
+            os.mkdir(self.user_file("Dibujos"))
+
+        for case, arrange in {"a link": users_link, "a folder made after the link": users_folder_after_the_link}.items():
+            with self.subTest(case):
+                self.reset_home()
+                shutil.rmtree(mine, ignore_errors=True)
+                arrange()
+                drawings = os.path.realpath(self.user_file("Dibujos"))
+                shutil.copy(os.path.join(data_path(), "supino.bmp"), os.path.join(drawings, "mío.bmp"))
+                before = os.path.islink(self.user_file("Dibujos"))
+                p = self.launch_shown()
+                self.open(p, "mío")
+                self.quit(p)
+                self.assertEqual(os.path.islink(self.user_file("Dibujos")), before)
+                self.assertEqual(os.path.realpath(self.user_file("Dibujos")), drawings)
+                self.assertEqual(os.listdir(drawings), ["mío.bmp"])
+                self.assertEqual(self.launcher_lines(p), [])
+
+    def test_a_drawings_folder_mounted_there_stays_as_it_is(self):
+        # A school may mount a share there. The mount lives in a mount namespace of the
+        # launcher's own, which ends with it.
+        os.makedirs(self.user_file("Dibujos"))
+        mount = 'mount -t tmpfs figuretas-test "$1" && cp "$2" "$1/mío.bmp"'
+        probe = subprocess.run(["unshare", "--mount", "sh", "-c", mount, "sh", self.user_file("Dibujos"),
+                                os.path.join(data_path(), "supino.bmp")], capture_output=True, timeout=60)
+        if probe.returncode != 0:
+            self.skipTest("no file system can be mounted here: " + probe.stderr.decode(errors="replace").strip())
+        p = self.start(self.logs, executable="unshare", env=self.environment(),
+                       args=["--mount", "sh", "-c", mount + ' && exec "$3"', "sh", self.user_file("Dibujos"),
+                             os.path.join(data_path(), "supino.bmp"), self.launcher])
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        self.open(p, "mío")
+        self.quit(p)
+        self.assertFalse(os.path.islink(self.user_file("Dibujos")))
+        self.assertEqual(os.listdir(self.user_file("Dibujos")), [])
+        self.assertFalse(os.path.exists(self.home_file("FIGURETAS")))
+        self.assertEqual(self.launcher_lines(p), [])
+
+    def test_a_read_only_pictures_folder_keeps_the_drawings_hidden_until_it_can_be_written(self):
+        pictures = self.home_file("Imágenes")
+        self.user_dirs("$HOME/Imágenes")
+        os.mkdir(pictures)
+        self.lock(pictures)
+        p = self.launch_unprivileged()
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        lines = self.launcher_lines(p)
+        self.assertEqual(len(lines), 1, p.stderr())
+        self.assertIn(os.path.join(pictures, "FIGURETAS"), lines[0])
+        self.assertIn(self.user_file("Dibujos"), lines[0])
+        self.assertFalse(os.path.islink(self.user_file("Dibujos")))
+        self.save(p, "primero")
+        self.quit(p)
+        self.assertEqual(os.listdir(self.user_file("Dibujos")), ["primero.bmp"])
+
+        # Once the folder can be written, the drawings made meanwhile move there.
+        os.chmod(pictures, 0o755)
         if os.geteuid() == 0:
-            for folder, _, _ in os.walk(self.home):
-                os.chown(folder, NOBODY, NOBODY)
-            os.chown(path, 0, 0)
-        os.chmod(path, 0o555)
+            os.chown(pictures, NOBODY, NOBODY)
+        p = self.launch_unprivileged()
+        self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
+        self.quit(p)
+        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(os.readlink(self.user_file("Dibujos")), os.path.join(pictures, "FIGURETAS"))
+        self.assertEqual(os.listdir(os.path.join(pictures, "FIGURETAS")), ["primero.bmp"])
 
 
 def unlock_all(root):

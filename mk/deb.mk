@@ -1,0 +1,8 @@
+# The Debian package, built with Debian's own tools from a clean copy of the tree in
+# build/deb and checked with lintian: `make deb` gives build/deb/figuretas_<version>_<arch>.deb.
+DEBBUILD := build/deb
+
+.PHONY: deb
+deb: deps
+	rm -rf $(DEBBUILD)
+	./packaging/build-deb . $(DEBBUILD)
