@@ -1,8 +1,10 @@
 # A second build of the whole program and its tests with AddressSanitizer and UBSan, in its own
 # folder, whose whole test suite runs after the ordinary one. A leak fails the test that leaks;
 # the only leaks forgiven are those inside the libraries under us, each listed with its reason
-# in tests/soak/lsan.supp. The soak runs its full count here too (about half a minute); set
-# SOAK_EVENTS to change it.
+# in tests/soak/lsan.supp. Every program of this build also carries the AddressSanitizer options
+# it needs whatever its environment (tests/soak/SanitizerDefaults.cpp), which the ASAN_OPTIONS
+# here add to. The soak runs its full count here too (about half a minute); set SOAK_EVENTS to
+# change it.
 ASANBUILD := build/asan
 SANITIZER_ENV := QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
     ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
