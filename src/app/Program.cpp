@@ -46,8 +46,6 @@ bool createWindows()
 
 void showMainWindow()
 {
-    Form1->centreOnDesktop();
-    Form2->centreOnDesktop();
     toolkit::Application::showForm(Form1);
 }
 

@@ -16,7 +16,7 @@ void prepareApplication(QTranslator& translator);
 // without a window.
 bool createWindows();
 
-// Places both windows on the desktop and shows the main one, which activates it.
+// Shows the main window, which places itself on the desktop, and activates it.
 void showMainWindow();
 
 // Destroys both windows once the event loop has ended.

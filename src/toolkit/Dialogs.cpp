@@ -1,26 +1,72 @@
 #include "Dialogs.h"
 
-#include <QApplication>
+#include "Application.h"
+#include "Form.h"
+#include "FramePlacement.h"
+
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace fig::toolkit {
 namespace {
 
+// A message box that takes its final size when it is shown, and is then placed before it is
+// mapped: centred on the display the user sees, frame included, not on the window that asked.
+class ScreenCentredBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (event->spontaneous())
+            return;
+        const QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
+        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            centreFrameOn(this, screen->geometry());
+    }
+};
+
+// The program's window that shows the box, if one is on the screen: not at start-up.
+QWidget* owningWindow()
+{
+    Form* form = Application::focusedForm();
+    return form && form->isVisible() ? form : nullptr;
+}
+
 void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    QPointer<QWidget> owner = owningWindow();
+    // The focus is noted before the box takes it, and given back when the box has gone.
+    QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+
+    ScreenCentredBox box(icon, caption, text, QMessageBox::Ok);
+    // Texts are shown as written and typed: a drawing's name is never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setAccessibleName(caption);
-    // Centred on the display the user sees, not on the window that asked.
-    box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = box.frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        box.move(frame.topLeft());
-    }
+    // The style may dress the OK button with an icon; the box has a plain button.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
+    // Transient for the window that shows it, without becoming its child: the box keeps its
+    // own font and colours, not the window's.
+    box.winId();
+    if (owner && owner->windowHandle())
+        box.windowHandle()->setTransientParent(owner->windowHandle());
     box.exec();
+
+    if (owner && focus && owner->isVisible()) {
+        owner->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 class RealDialogs final : public Dialogs {

@@ -9,7 +9,8 @@ namespace fig::toolkit {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A box with one OK button and no icon, centred on the screen.
+    // A box with one OK button and no icon, centred on the screen, its text shown as plain
+    // text exactly as given.
     virtual void showMessage(const QString& caption, const QString& text) = 0;
     // The error box: a stop icon and one OK button.
     virtual void showError(const QString& caption, const QString& text) = 0;

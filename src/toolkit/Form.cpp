@@ -1,12 +1,15 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "FramePlacement.h"
+#include "X11WindowManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
+#include <QMoveEvent>
+#include <QShowEvent>
 
 namespace fig::toolkit {
 
@@ -19,17 +22,27 @@ Form::Form(const char* objectName, int clientWidth, int clientHeight)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Form::centreOnDesktop()
+void Form::showEvent(QShowEvent* event)
 {
-    // The whole desktop: the union of every screen's area.
-    QRect desktop;
-    for (QScreen* screen : QGuiApplication::screens())
-        desktop = desktop.united(screen->geometry());
-    if (desktop.isEmpty())
-        return;
-    QRect client(QPoint(0, 0), size());
-    client.moveCenter(desktop.center());
-    move(client.topLeft());
+    // The window is created but not mapped yet, so it appears as it should at once. The hints
+    // come first: the frame the window manager then announces is drawn for them.
+    if (!event->spontaneous()) {
+        x11AskForCloseBoxOnly(this);
+        if (shownAt_)
+            // Back where it stood: some window managers hand a window they stop managing back
+            // at their frame's corner, which would shift it by the frame at every return.
+            setGeometry(QRect(*shownAt_, size()));
+        else if (!testAttribute(Qt::WA_Moved))
+            centreFrameOn(this, desktopWorkArea());
+    }
+    QWidget::showEvent(event);
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    if (isVisible())
+        shownAt_ = geometry().topLeft();
+    QWidget::moveEvent(event);
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 namespace fig::toolkit {
 
-// A fixed-size dialog-style window: no resizing, no minimise or maximise box, a close box,
-// centred on the desktop. Subclasses override the three window handlers they need.
+// A fixed-size dialog-style window: no resizing, no minimise or maximise box, a close box.
+// At its first show it is centred on the desktop's work area, frame included, unless it was
+// placed on purpose before. Subclasses override the three window handlers they need.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -18,11 +22,15 @@ public:
     // Runs when the close box is used. Returning true lets the window hide.
     virtual void FormClose() {}
 
-    void centreOnDesktop();
-
 protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Where the window's own area last stood while it was on the screen.
+    std::optional<QPoint> shownAt_;
 };
 
 } // namespace fig::toolkit

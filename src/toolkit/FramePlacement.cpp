@@ -1,0 +1,31 @@
+#include "FramePlacement.h"
+
+#include "X11WindowManager.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace fig::toolkit {
+
+QRect desktopWorkArea()
+{
+    QRect area;
+    for (QScreen* screen : QGuiApplication::screens())
+        area = area.united(screen->availableGeometry());
+    return area;
+}
+
+void centreFrameOn(QWidget* window, const QRect& area)
+{
+    if (area.isEmpty() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    // A manager that cannot say what frame it will draw gets the window centred without one.
+    const QMargins frame = x11FrameExtents(window).value_or(QMargins());
+    QRect outer = QRect(QPoint(0, 0), window->size()).marginsAdded(frame);
+    outer.moveCenter(area.center());
+    // The client's own place: the window manager keeps it and draws the frame around it.
+    window->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+} // namespace fig::toolkit

@@ -1,0 +1,135 @@
+#include "X11WindowManager.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace fig::toolkit {
+namespace {
+
+// Window managers answer within a few milliseconds; this only bounds the wait for one that
+// never does, which costs the program a window placed as though it had no frame.
+constexpr auto kAnswerWait = std::chrono::milliseconds(500);
+constexpr auto kPollInterval = std::chrono::milliseconds(2);
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    ReplyPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The 32-bit values of a window property of the given type; empty when it is not set.
+std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr), &std::free);
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// A window manager announces itself by a window on the root that names itself in turn; a
+// root property left behind by a manager that has gone names a window that no longer does.
+bool windowManagerRuns(xcb_connection_t* c, xcb_window_t root)
+{
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const auto fromRoot = values(c, root, check, XCB_ATOM_WINDOW);
+    if (fromRoot.size() != 1)
+        return false;
+    const auto fromItself = values(c, fromRoot.front(), check, XCB_ATOM_WINDOW);
+    return fromItself.size() == 1 && fromItself.front() == fromRoot.front();
+}
+
+std::optional<QMargins> extentsOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
+{
+    // The property lists left, right, top and bottom.
+    const auto v = values(c, window, extents, XCB_ATOM_CARDINAL);
+    if (v.size() != 4)
+        return std::nullopt;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+void requestExtents(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t request)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The fields of _MOTIF_WM_HINTS that say which functions and decorations the window wants.
+constexpr std::uint32_t kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr std::uint32_t kFunctionMove = 4, kFunctionClose = 32;
+constexpr std::uint32_t kDecorationBorder = 2, kDecorationTitle = 8, kDecorationMenu = 16;
+
+} // namespace
+
+void x11AskForCloseBoxOnly(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
+    const std::uint32_t values[5] = {kMotifFunctions | kMotifDecorations, kFunctionMove | kFunctionClose,
+                                     kDecorationBorder | kDecorationTitle | kDecorationMenu, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), hints, hints, 32, 5, values);
+    xcb_flush(c);
+}
+
+std::optional<QMargins> x11FrameExtents(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    const auto id = xcb_window_t(window->winId());
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    if (!windowManagerRuns(c, root))
+        return QMargins();
+
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (auto known = extentsOf(c, id, extents))
+        return known;
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto supported = values(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (std::find(supported.begin(), supported.end(), request) == supported.end())
+        return std::nullopt;
+
+    requestExtents(c, root, id, request);
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    do {
+        if (auto answer = extentsOf(c, id, extents))
+            return answer;
+        std::this_thread::sleep_for(kPollInterval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+} // namespace fig::toolkit

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+namespace fig::toolkit {
+
+// What the program asks of the X11 window manager, and learns from it, for its fixed-size
+// windows. Off X11 both do nothing.
+
+// Asks, before the window is mapped, for a frame that moves and closes the window and does
+// nothing else: no resizing, no minimise and no maximise box. Qt's own hints for a fixed-size
+// window still offer resizing, which a strict window manager may show.
+void x11AskForCloseBoxOnly(QWidget* window);
+
+// The frame the X11 window manager puts, or will put, around a created top-level window:
+// the left, top, right and bottom widths of its borders and title bar. With no window manager
+// running the frame is empty. Before the window is first mapped the manager is asked for it
+// (_NET_REQUEST_FRAME_EXTENTS) and its answer awaited for a moment. Nothing when the program
+// is not on X11, or when the manager cannot say in time.
+std::optional<QMargins> x11FrameExtents(QWidget* window);
+
+} // namespace fig::toolkit
