@@ -118,12 +118,13 @@ class UnderAWindowManager(RealWindowTest):
         self.x.key("alt+F4")
         self.assertEqual(p.wait_exit(), 0, p.stderr())
 
-    def box_has_an_icon_on_its_button(self, box):
-        """Whether the box shows anything in colour other than the focus frame's blue: its
-        texts and button are black on grey, and an icon from the style is green or red."""
+    def box_shows_an_icon(self, box):
+        """Whether the box shows anything green or red: its text and button are black on grey,
+        the focus frame is blue, and the style's OK icon is a green tick."""
         x, y, width, height = self.props.client_rect(box)
         picture = self.x.screenshot(x, y, width, height)
-        return sum(1 for r, g, b in picture.getdata() if max(r, g, b) - min(r, g, b) > 60 and b < max(r, g)) > 8
+        return sum(1 for r, g, b in picture.getdata()
+                   if (g > r + 10 and g > b + 10) or (r > g + 20 and r > b + 20)) > 8
 
     def test_a_box_is_modal_transient_centred_and_gives_the_focus_back(self):
         p, _ = self.start_main()
@@ -139,7 +140,7 @@ class UnderAWindowManager(RealWindowTest):
         self.assertEqual(self.props.transient_for(box), p.window)
         self.assertIn("_NET_WM_STATE_MODAL", self.props.atom_names(box, "_NET_WM_STATE"))
         self.assertLessEqual(max(centre_offset(frame, screen)), 2, f"box frame {frame} on the screen {screen}")
-        self.assertFalse(self.box_has_an_icon_on_its_button(box), "the box shows an icon")
+        self.assertFalse(self.box_shows_an_icon(box), "the box shows an icon")
 
         self.x.key("Return")
         self.assertTrue(wait_for(lambda: not self.x.windows(texts.BOX_CAPTION_RE)), "Return left the box open")

@@ -1,0 +1,74 @@
+"""The program as a native Wayland client: under weston's headless backend, with an X server
+also at hand, it picks Wayland and shows the main window with the very pixels it shows on
+X11. weston's headless backend has no keyboard or mouse and nothing can press its keys or
+ask it to close a window, so what is tested is what it shows, and that the program does not
+outlive the compositor."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+
+import Xlib.X  # noqa: E402
+import Xlib.display  # noqa: E402
+
+import controls  # noqa: E402
+import texts  # noqa: E402
+from e2e_case import RealWindowTest, main  # noqa: E402
+from pictures import same_pixels  # noqa: E402
+from program import base_environment  # noqa: E402
+from weston import Weston, find_picture  # noqa: E402
+from xsession import wait_for  # noqa: E402
+
+# A row across the drawing area, the option frames and the status line: found once only.
+PROBE_ROW = 240
+
+
+class NativeWaylandClient(RealWindowTest):
+    def x11_look(self):
+        """The main window's own area on the bare X server, while the window is not the active
+        one: weston's headless output has no keyboard, so there no window ever is, and no
+        control shows the focus mark."""
+        p = self.start_shown()
+        d = Xlib.display.Display(self.x.display)
+        d.set_input_focus(Xlib.X.PointerRoot, Xlib.X.RevertToPointerRoot, Xlib.X.CurrentTime)
+        d.close()
+        width, height = controls.MAIN_SIZE
+        last = [None]
+
+        def settled():
+            shot = self.x.screenshot(*p.origin, width, height)
+            steady = last[0] is not None and same_pixels(shot, last[0])
+            last[0] = shot
+            return steady
+
+        self.assertTrue(wait_for(settled, interval=0.3), "the X11 window never settled")
+        p.close()
+        return last[0]
+
+    def test_the_main_window_shows_the_same_pixels_on_wayland(self):
+        reference = self.x11_look()
+
+        compositor = Weston(self.folder.path)
+        self.addCleanup(compositor.close)
+        # Both display systems are there, as in a Wayland session with Xwayland.
+        env = base_environment(self.x, self.folder.runtime, QT_QPA_PLATFORM=None, **compositor.env())
+        env["DISPLAY"] = self.x.display
+        p = self.start(env=env)
+
+        found = wait_for(lambda: find_picture(compositor.screenshot(), reference, PROBE_ROW), interval=0.3)
+        if not found:
+            compositor.screenshot().save(self.folder.file("weston.png"))
+        self.assertIsNotNone(found, "weston never showed the window's pixels as X11 shows them:\n" + p.stderr())
+        sys.stderr.write(f"[wayland] the main window's {controls.MAIN_SIZE} client pixels match X11's at {found}\n")
+        self.assertFalse(self.x.windows(texts.MAIN_CAPTION_RE, visible=False), "the program opened an X11 window")
+
+        # The compositor going away takes the program with it; Qt ends a client that lost its
+        # compositor with exit code 1, after one line on standard error.
+        compositor.close()
+        self.assertEqual(p.wait_exit(), 1, p.stderr())
+        self.assertIn("The Wayland connection broke", p.stderr())
+
+
+if __name__ == "__main__":
+    main()
