@@ -1,6 +1,8 @@
 """The base of the real-window tests: each test gets its own X server and working folder,
 and everything it started is ended when it finishes, also when it fails."""
 
+import os
+import sys
 import unittest
 
 from harness.workfolder import WorkFolder
@@ -15,6 +17,12 @@ class RealWindowTest(unittest.TestCase):
         self.folder = self.make_folder()
         self.x = XServer(*self.screen, log_path=self.folder.file("xvfb.log"))
         self.addCleanup(self.x.close)
+        # FIGURETAS_E2E_WM runs the same test under that window manager.
+        manager = os.environ.get("FIGURETAS_E2E_WM")
+        if manager:
+            sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+            from windowmanagers import WindowManager
+            self.addCleanup(WindowManager(manager, self.x, self.folder.path).close)
 
     def make_folder(self, **options):
         folder = WorkFolder(**options)

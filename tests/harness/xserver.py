@@ -146,12 +146,12 @@ class XServer:
         return found[0] if found else None
 
     def geometry(self, window):
-        """(x, y, width, height) of a window; with no window manager x, y is its client origin."""
-        values = {}
-        for line in self.run("xdotool", "getwindowgeometry", "--shell", str(window)).decode().split():
-            name, _, value = line.partition("=")
-            values[name] = int(value)
-        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+        """(x, y, width, height) of a window's own area on the screen, inside any frame a
+        window manager put around it (xdotool misplaces framed windows)."""
+        target = self._xlib.create_resource_object("window", window)
+        origin = self._xlib.screen().root.translate_coords(target, 0, 0)
+        size = target.get_geometry()
+        return origin.x, origin.y, size.width, size.height
 
     def name_of(self, window):
         return self.run("xdotool", "getwindowname", str(window)).decode("utf-8").rstrip("\n")
