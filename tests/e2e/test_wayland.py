@@ -20,6 +20,14 @@ from program import base_environment  # noqa: E402
 from weston import Weston, find_picture  # noqa: E402
 from xsession import wait_for  # noqa: E402
 
+def focus_marked(window_picture, name):
+    """Whether a control shows the style's focus mark: a frame in the highlight colour, blue
+    where the rest of the control is grey."""
+    x, y, width, height = controls.MAIN[name]
+    picture = window_picture.crop((x, y, x + width, y + height))
+    return sum(1 for r, _, b in picture.getdata() if b - r > 40) > 50
+
+
 # A row across the drawing area, the option frames and the status line: found once only.
 PROBE_ROW = 240
 
@@ -31,18 +39,27 @@ class NativeWaylandClient(RealWindowTest):
         control shows the focus mark."""
         p = self.start_shown()
         d = Xlib.display.Display(self.x.display)
-        d.set_input_focus(Xlib.X.PointerRoot, Xlib.X.RevertToPointerRoot, Xlib.X.CurrentTime)
-        d.close()
+        self.addCleanup(d.close)
+        root = d.screen().root
         width, height = controls.MAIN_SIZE
         last = [None]
 
-        def settled():
+        def settled_without_focus_mark():
+            # The program may give its window the focus again once it is mapped: it is taken
+            # away until it stays away. The root window itself, not PointerRoot, which would
+            # follow the pointer into the window.
+            if self.x.focused_window() != root.id:
+                d.set_input_focus(root, Xlib.X.RevertToParent, Xlib.X.CurrentTime)
+                d.sync()
+                last[0] = None
+                return False
             shot = self.x.screenshot(*p.origin, width, height)
-            steady = last[0] is not None and same_pixels(shot, last[0])
+            steady = last[0] is not None and same_pixels(shot, last[0]) and not focus_marked(shot, "Button1")
             last[0] = shot
             return steady
 
-        self.assertTrue(wait_for(settled, interval=0.3), "the X11 window never settled")
+        self.assertTrue(wait_for(settled_without_focus_mark, interval=0.3),
+                        "the X11 window kept the focus or never settled")
         p.close()
         return last[0]
 
@@ -57,8 +74,6 @@ class NativeWaylandClient(RealWindowTest):
         p = self.start(env=env)
 
         found = wait_for(lambda: find_picture(compositor.screenshot(), reference, PROBE_ROW), interval=0.3)
-        if not found:
-            compositor.screenshot().save(self.folder.file("weston.png"))
         self.assertIsNotNone(found, "weston never showed the window's pixels as X11 shows them:\n" + p.stderr())
         sys.stderr.write(f"[wayland] the main window's {controls.MAIN_SIZE} client pixels match X11's at {found}\n")
         self.assertFalse(self.x.windows(texts.MAIN_CAPTION_RE, visible=False), "the program opened an X11 window")

@@ -13,6 +13,7 @@ import controls  # noqa: E402
 import texts  # noqa: E402
 import windowmanagers  # noqa: E402
 from e2e_case import RealWindowTest, main  # noqa: E402
+from pictures import same_pixels  # noqa: E402
 from windowmanagers import Panel, WindowManager, XProperties  # noqa: E402
 from xsession import wait_for  # noqa: E402
 
@@ -121,8 +122,18 @@ class UnderAWindowManager(RealWindowTest):
     def box_shows_an_icon(self, box):
         """Whether the box shows anything green or red: its text and button are black on grey,
         the focus frame is blue, and the style's OK icon is a green tick."""
-        x, y, width, height = self.props.client_rect(box)
-        picture = self.x.screenshot(x, y, width, height)
+        rect = self.props.client_rect(box)
+        last = [None]
+
+        def settled():
+            # Until the box has drawn itself, the screen shows what lay under it.
+            shot = self.x.screenshot(*rect)
+            steady = last[0] is not None and same_pixels(shot, last[0])
+            last[0] = shot
+            return steady
+
+        self.assertTrue(wait_for(settled, interval=0.3), "the box never settled")
+        picture = last[0]
         return sum(1 for r, g, b in picture.getdata()
                    if (g > r + 10 and g > b + 10) or (r > g + 20 and r > b + 20)) > 8
 

@@ -14,11 +14,12 @@ import Xlib.display
 
 from xsession import WAIT_TIMEOUT, end_group, spawn, wait_for
 
-# Managers that start with no session around them. openbox and xfwm4 run as they are;
-# metacity wants a session bus, which the test gives it for itself alone.
+# Managers that start with no session around them. xfwm4 and metacity want a session bus:
+# each gets one of its own, inside its process group. Without it xfwm4 would have the X server
+# start a bus for it, which outlives the test with its settings daemon.
 COMMANDS = {
     "openbox": ["openbox", "--sm-disable"],
-    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"],
 }
 NAMES = tuple(COMMANDS)
