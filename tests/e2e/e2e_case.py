@@ -2,9 +2,9 @@
 and everything it started is ended when it finishes, also when it fails."""
 
 import os
-import sys
 import unittest
 
+from harness.windowmanagers import WindowManager
 from harness.workfolder import WorkFolder
 from harness.xserver import XServer
 from program import Program
@@ -20,8 +20,6 @@ class RealWindowTest(unittest.TestCase):
         # FIGURETAS_E2E_WM runs the same test under that window manager.
         manager = os.environ.get("FIGURETAS_E2E_WM")
         if manager:
-            sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-            from windowmanagers import WindowManager
             self.addCleanup(WindowManager(manager, self.x, self.folder.path).close)
 
     def make_folder(self, **options):

@@ -4,21 +4,18 @@ X11. weston's headless backend has no keyboard or mouse and nothing can press it
 ask it to close a window, so what is tested is what it shows, and that the program does not
 outlive the compositor."""
 
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import Xlib.X
+import Xlib.display
 
-import Xlib.X  # noqa: E402
-import Xlib.display  # noqa: E402
-
-import controls  # noqa: E402
-import texts  # noqa: E402
-from e2e_case import RealWindowTest, main  # noqa: E402
-from pictures import same_pixels  # noqa: E402
-from program import base_environment  # noqa: E402
-from weston import Weston, find_picture  # noqa: E402
-from xsession import wait_for  # noqa: E402
+import controls
+import texts
+from e2e_case import RealWindowTest, main
+from harness.processes import wait_for
+from harness.weston import Weston, find_picture
+from pictures import same_pixels
+from program import base_environment
 
 def focus_marked(window_picture, name):
     """Whether a control shows the style's focus mark: a frame in the highlight colour, blue

@@ -7,15 +7,13 @@ them; Alt+F4 as the close box."""
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-
-import controls  # noqa: E402
-import texts  # noqa: E402
-import windowmanagers  # noqa: E402
-from e2e_case import RealWindowTest, main  # noqa: E402
-from pictures import same_pixels  # noqa: E402
-from windowmanagers import Panel, WindowManager, XProperties  # noqa: E402
-from xsession import wait_for  # noqa: E402
+import controls
+import harness.windowmanagers as windowmanagers
+import texts
+from e2e_case import RealWindowTest, main
+from harness.processes import wait_for
+from harness.windowmanagers import Panel, WindowManager, XProperties
+from pictures import same_pixels
 
 WM = os.environ.get("FIGURETAS_WM", "openbox")
 PANEL_HEIGHT = 40

@@ -13,7 +13,7 @@ import tempfile
 
 from PIL import Image
 
-from xsession import COMMAND_TIMEOUT, end_group, spawn, wait_for
+from harness.processes import COMMAND_TIMEOUT, end_group, spawn, wait_for
 
 SOCKET = "figuretas-wayland"
 

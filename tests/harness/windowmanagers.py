@@ -12,7 +12,7 @@ import Xlib.X
 import Xlib.Xatom
 import Xlib.display
 
-from xsession import WAIT_TIMEOUT, end_group, spawn, wait_for
+from harness.processes import WAIT_TIMEOUT, end_group, spawn, wait_for
 
 # Managers that start with no session around them. xfwm4 and metacity want a session bus:
 # each gets one of its own, inside its process group. Without it xfwm4 would have the X server
