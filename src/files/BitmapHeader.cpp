@@ -17,14 +17,6 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 // The bit-field masks of a 40-byte header follow it: red, green, blue, 4 bytes each.
 constexpr std::size_t kMasksAfterInfoHeader = 12;
 
-bool isKnownInfoHeaderSize(std::uint32_t size)
-{
-    // 40: the usual header; 52 and 56: the same with the masks (and alpha mask) inside it;
-    // 108 and 124: the versions with colour space data. Only the first 40 bytes and the masks
-    // matter to this reader.
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
 bool isKnownDepth(unsigned bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -101,8 +93,11 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
         height = cursor.u16();
         planes = cursor.u16();
         header.bitsPerPixel = cursor.u16();
-    } else if (isKnownInfoHeaderSize(headerSize)) {
-        // A long header must be there whole, even the parts that are not read.
+    } else if (headerSize >= kInfoHeaderSize) {
+        // Any longer header (52 and 56 bytes with the masks inside, 64 from the other system,
+        // 108 and 124 with colour space data, or a size no one defined) is read for its first
+        // 40 bytes and the masks. It must be there whole, even the parts that are not read,
+        // and end before the pixels (checked with the data offset below).
         if (!cursor.has(headerSize - 4))
             throw Failure(kShorterThanHeaders);
         width = cursor.i32();

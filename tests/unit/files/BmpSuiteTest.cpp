@@ -148,7 +148,7 @@ TEST(BmpSuite, BadFilesThatAreRefused)
     SKIP_WITHOUT_SUITE();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"b/badbitcount.bmp", "profundidad de color no admitida"},
-        {"b/badheadersize.bmp", "el tamaño de la cabecera de información no es ninguno de los conocidos"},
+        {"q/pal8os2v2-16.bmp", "el tamaño de la cabecera de información no es ninguno de los conocidos"},
         {"b/badplanes.bmp", "el número de planos de color no es 1"},
         {"b/badwidth.bmp", "la anchura de la imagen es negativa"},
         {"b/reallybig.bmp", "la imagen tiene más de 268435456 (2^28) píxeles, el máximo que se puede abrir"},
@@ -163,6 +163,27 @@ TEST(BmpSuite, BadFilesThatAreRefused)
             ADD_FAILURE() << "opened";
         } catch (const Failure& f) {
             EXPECT_EQ(std::string(f.what()), message);
+        }
+    }
+}
+
+// Information headers of sizes the suite calls questionable or bad (the other system's
+// 64-byte header, and 66 bytes) are read for their first 40 bytes, like any header from 40 up.
+TEST(BmpSuite, HeadersOfAnySizeFrom40UpAreRead)
+{
+    SKIP_WITHOUT_SUITE();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"q/pal8os2v2.bmp", "pal8"},
+        {"q/pal8os2v2-sz.bmp", "pal8"},
+        {"b/badheadersize.bmp", "pal1"},
+    };
+    for (const auto& [name, reference] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            const Picture got = pictureOf(decodeSuiteFile(name));
+            EXPECT_EQ(mismatchWithAll(got, {kSuite + "/ref/ppm/" + reference + ".ppm"}), "");
+        } catch (const Failure& f) {
+            ADD_FAILURE() << "refused: " << f.what();
         }
     }
 }
