@@ -105,7 +105,7 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
         planes = cursor.u16();
         header.bitsPerPixel = cursor.u16();
         compressionCode = cursor.u32();
-        cursor.u32();  // image size: known from the dimensions for uncompressed rows, unused for run lengths
+        header.imageSize = cursor.u32();
         cursor.u32();  // horizontal resolution
         cursor.u32();  // vertical resolution
         colorsUsed = cursor.u32();
@@ -166,6 +166,10 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
     if (dataOffset < tableOffset)
         throw Failure(kPixelsInsideHeaders);
     if (dataOffset > file.size())
+        throw Failure(kShorterThanHeaders);
+    // Run-length data has no length of its own but this field; data cut short of it is a
+    // damaged file. Data that is all there may still lack its end-of-bitmap code.
+    if (runLength && header.imageSize != 0 && std::uint64_t(dataOffset) + header.imageSize > file.size())
         throw Failure(kShorterThanHeaders);
     header.colorTableOffset = tableOffset;
     header.pixelDataOffset = dataOffset;
