@@ -1,7 +1,7 @@
-// The public BMP suite, read where it is installed (FIGURETAS_BMPSUITE_DIR): every "good" file
-// opens with exactly the pixels of one of its references, the "questionable" and "bad" ones
-// open or are refused but never crash, and the damaged run-length files keep index 0's colour
-// where their data says nothing.
+// The public BMP suite, read beside the checkout or where FIGURETAS_BMPSUITE_DIR says: every
+// "good" file opens with exactly the pixels of one of its references, the "questionable" and
+// "bad" ones open or are refused but never crash, and the damaged run-length files keep index
+// 0's colour where their data says nothing.
 
 #include "TestPictures.h"
 #include "files/Bitmap.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,16 +18,36 @@
 namespace fig::test {
 namespace {
 
-const std::string kSuite = FIGURETAS_BMPSUITE_DIR;
+// The folder the build found, unless the environment of the run names another.
+std::string suiteFolder()
+{
+    const char* chosen = std::getenv("FIGURETAS_BMPSUITE_DIR");
+    return chosen && *chosen ? chosen : FIGURETAS_BMPSUITE_DIR;
+}
+
+const std::string kSuite = suiteFolder();
 
 bool suitePresent()
 {
     return std::filesystem::exists(kSuite + "/ref/refmap.tsv") && std::filesystem::is_directory(kSuite + "/g");
 }
 
+// `make test` promises every test, so there a missing suite is a failure, not a skip.
+bool suiteRequired()
+{
+    const char* required = std::getenv("FIGURETAS_REQUIRE_BMPSUITE");
+    return required && std::string(required) == "1";
+}
+
 #define SKIP_WITHOUT_SUITE()                                                                                       \
-    if (!suitePresent())                                                                                           \
-    GTEST_SKIP() << "the BMP suite is not at " << kSuite << " (set FIGURETAS_BMPSUITE_DIR to where it is)"
+    if (!suitePresent()) {                                                                                         \
+        const std::string where = "the BMP suite is not at " + kSuite +                                            \
+                                  " (put it beside the checkout as ../shared/bmpsuite, or set "                    \
+                                  "FIGURETAS_BMPSUITE_DIR to where it is)";                                        \
+        if (suiteRequired())                                                                                       \
+            FAIL() << where;                                                                                       \
+        GTEST_SKIP() << where;                                                                                     \
+    }
 
 // refmap.tsv: file, bmp version, comma-separated reference images (the PNG names; the PPM
 // dumps in ref/ppm carry the same stem, with "rgb24.jpg" dumped as "rgb24-jpg.ppm").
