@@ -2,6 +2,7 @@
 
 #include "../drawing/Surface.h"
 #include "Durability.h"
+#include "FormatOfOrigin.h"
 
 #include <cstdint>
 #include <span>

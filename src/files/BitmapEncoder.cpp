@@ -3,6 +3,7 @@
 #include "BitmapMessages.h"
 #include "ColorChannel.h"
 #include "Failure.h"
+#include "FormatOfOrigin.h"
 #include "NearestColor.h"
 
 #include <array>
@@ -54,7 +55,7 @@ Layout blankLayout()
 
 Layout layoutFor(const Surface& surface)
 {
-    const auto& originOrNone = surface.origin();
+    const FormatOfOrigin* originOrNone = formatOfOrigin(surface);
     if (!originOrNone)
         return blankLayout();
     const FormatOfOrigin& origin = *originOrNone;
@@ -293,8 +294,8 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface)
 {
     if (surface.empty())
         return {};
-    if (surface.origin() && !surface.origin()->encodedFile.empty())
-        return surface.origin()->encodedFile;
+    if (const std::span<const std::uint8_t> kept = keptFileOf(surface); !kept.empty())
+        return {kept.begin(), kept.end()};
 
     const Layout layout = layoutFor(surface);
     const std::uint64_t stride = (std::uint64_t(surface.width()) * std::uint64_t(layout.bitsPerPixel) + 31) / 32 * 4;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../drawing/FormatOfOrigin.h"
+#include "FormatOfOrigin.h"
 
 #include <cstddef>
 #include <cstdint>

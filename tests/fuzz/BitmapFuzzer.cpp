@@ -5,6 +5,7 @@
 #include "files/Bitmap.h"
 #include "files/BitmapHeader.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fig::Surface& surface = *opened;
     // A kept run-length file is written back as it is, so reading it again would repeat this
     // run; painting drops it, and the pixels are then encoded afresh.
-    if (surface.origin() && !surface.origin()->encodedFile.empty())
+    if (!fig::keptFileOf(surface).empty())
         surface.fillRect(0, 0, 0, 0);  // paints nothing, but counts as painting
     writeAndReadBack(surface);
     return 0;

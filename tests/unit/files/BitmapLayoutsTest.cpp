@@ -6,6 +6,7 @@
 #include "TestPictures.h"
 #include "files/Bitmap.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,7 @@ TEST(BitmapLayouts, PicturesWithoutPixelsAreEmptyDrawings)
         const Surface s = decodeBitmap(bytes);
         EXPECT_EQ(s.width(), 0);
         EXPECT_EQ(s.height(), 0);
-        EXPECT_FALSE(s.origin().has_value());
+        EXPECT_EQ(formatOfOrigin(s), nullptr);
         EXPECT_TRUE(encodeBitmap(s).empty());
     }
 }
