@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 
+#include "BitmapFormat.h"
 #include "BitmapMessages.h"
 #include "ColorChannel.h"
 #include "Failure.h"
@@ -16,10 +17,6 @@ namespace {
 using Compression = FormatOfOrigin::Compression;
 using Header = FormatOfOrigin::Header;
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kMasksSize = 12;
 // The core header stores width and height in 16 bits.
 constexpr int kCoreMaxSide = 0xFFFF;
 
@@ -38,9 +35,8 @@ struct Layout {
 // pixel value can then hold an arbitrary colour, so such drawings are written at 24 bits.
 bool masksFit(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits)
 {
-    const std::uint32_t pixel = bits == 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
     for (std::uint32_t m : {r, g, b})
-        if ((m & ~pixel) != 0 || !channelOfMask(m))
+        if (!maskFitsPixel(m, bits))
             return false;
     return ((r & g) | (r & b) | (g & b)) == 0;
 }
@@ -94,17 +90,14 @@ Layout layoutFor(const Surface& surface)
         return layout;
     }
     case 16:
-        layout.redMask = 0x7C00;
-        layout.greenMask = 0x03E0;
-        layout.blueMask = 0x001F;
-        return layout;
     case 24:
+    case 32: {
+        const ChannelMasks masks = defaultMasks(origin.bitsPerPixel);
+        layout.redMask = masks.red;
+        layout.greenMask = masks.green;
+        layout.blueMask = masks.blue;
         return layout;
-    case 32:
-        layout.redMask = 0x00FF0000;
-        layout.greenMask = 0x0000FF00;
-        layout.blueMask = 0x000000FF;
-        return layout;
+    }
     default:
         return blankLayout();
     }
@@ -242,8 +235,8 @@ void encodeRow32Bgrx(const std::uint32_t* src, std::uint8_t* dst, int width)
 
 bool isBgrx(const Layout& layout)
 {
-    return layout.bitsPerPixel == 32 && layout.redMask == 0x00FF0000 && layout.greenMask == 0x0000FF00 &&
-           layout.blueMask == 0x000000FF;
+    return layout.bitsPerPixel == 32 &&
+           ChannelMasks{layout.redMask, layout.greenMask, layout.blueMask} == defaultMasks(32);
 }
 
 // Drawings are long stretches of one colour: the previous pixel's answer is reused, and only
@@ -298,10 +291,10 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface)
         return {kept.begin(), kept.end()};
 
     const Layout layout = layoutFor(surface);
-    const std::uint64_t stride = (std::uint64_t(surface.width()) * std::uint64_t(layout.bitsPerPixel) + 31) / 32 * 4;
+    const std::uint64_t stride = rowStride(std::uint64_t(surface.width()), layout.bitsPerPixel);
     const std::uint64_t imageSize = stride * std::uint64_t(surface.height());
     const std::uint64_t headerSize = layout.header == Header::Core ? kCoreHeaderSize : kInfoHeaderSize;
-    const std::uint64_t entrySize = layout.header == Header::Core ? 3 : 4;
+    const std::uint64_t entrySize = layout.header == Header::Core ? kCoreTableEntrySize : kTableEntrySize;
     const std::uint64_t dataOffset =
         kFileHeaderSize + headerSize + (layout.bitFields ? kMasksSize : 0) + entrySize * layout.tableEntries;
     const std::uint64_t fileSize = dataOffset + imageSize;

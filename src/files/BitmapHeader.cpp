@@ -1,21 +1,15 @@
 #include "BitmapHeader.h"
 
+#include "BitmapFormat.h"
 #include "BitmapLimits.h"
 #include "BitmapMessages.h"
 #include "ByteCursor.h"
-#include "ColorChannel.h"
 #include "Failure.h"
 
 #include <algorithm>
 
 namespace fig {
 namespace {
-
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-// The bit-field masks of a 40-byte header follow it: red, green, blue, 4 bytes each.
-constexpr std::size_t kMasksAfterInfoHeader = 12;
 
 bool isKnownDepth(unsigned bits)
 {
@@ -52,12 +46,9 @@ FormatOfOrigin::Compression checkedCompression(std::uint32_t code, unsigned bits
     }
 }
 
-// A mask must be one block of bits that lies inside the pixel; a 16-bit pixel has no bits
-// above bit 15 for a mask to pick.
 void checkMask(std::uint32_t mask, unsigned bits)
 {
-    const std::uint32_t pixelBits = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
-    if ((mask & ~pixelBits) != 0 || !channelOfMask(mask))
+    if (!maskFitsPixel(mask, int(bits)))
         throw Failure(kBadMask);
 }
 
@@ -88,7 +79,7 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
     if (headerSize == kCoreHeaderSize) {
         // The core header's width and height are unsigned 16-bit fields: no top-down form.
         header.kind = FormatOfOrigin::Header::Core;
-        header.colorTableEntrySize = 3;
+        header.colorTableEntrySize = kCoreTableEntrySize;
         width = cursor.u16();
         height = cursor.u16();
         planes = cursor.u16();
@@ -110,7 +101,7 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
         cursor.u32();  // vertical resolution
         colorsUsed = cursor.u32();
         cursor.u32();  // colours important
-        masksInHeader = headerSize >= 52;
+        masksInHeader = headerSize >= kMasksInsideHeaderSize;
     } else {
         throw Failure(kUnknownHeader);
     }
@@ -141,7 +132,7 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
     header.width = int(width);
     header.height = int(height);
 
-    std::size_t tableOffset = kFileHeaderSize + headerSize;
+    std::size_t tableOffset = std::size_t(kFileHeaderSize) + headerSize;
     const unsigned bits = unsigned(header.bitsPerPixel);
     if (header.compression == FormatOfOrigin::Compression::BitFields) {
         ByteCursor masks(file, masksInHeader ? kFileHeaderSize + kInfoHeaderSize : tableOffset);
@@ -149,18 +140,15 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
         header.greenMask = masks.u32();
         header.blueMask = masks.u32();
         if (!masksInHeader)
-            tableOffset += kMasksAfterInfoHeader;
+            tableOffset += kMasksSize;
         checkMask(header.redMask, bits);
         checkMask(header.greenMask, bits);
         checkMask(header.blueMask, bits);
-    } else if (bits == 16) {
-        header.redMask = 0x7C00;
-        header.greenMask = 0x03E0;
-        header.blueMask = 0x001F;
-    } else if (bits == 32) {
-        header.redMask = 0x00FF0000;
-        header.greenMask = 0x0000FF00;
-        header.blueMask = 0x000000FF;
+    } else {
+        const ChannelMasks masks = defaultMasks(header.bitsPerPixel);
+        header.redMask = masks.red;
+        header.greenMask = masks.green;
+        header.blueMask = masks.blue;
     }
 
     if (dataOffset < tableOffset)

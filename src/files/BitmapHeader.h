@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BitmapFormat.h"
 #include "FormatOfOrigin.h"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ struct BitmapHeader {
     std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;
 
     std::size_t colorTableOffset = 0;
-    std::size_t colorTableEntrySize = 4;  // 3 bytes after a core header
+    std::size_t colorTableEntrySize = kTableEntrySize;  // kCoreTableEntrySize after a core header
     std::size_t colorTableEntries = 0;    // as many as the file declares and has room for, at most 2^bpp
     std::size_t pixelDataOffset = 0;      // the file header's data offset, checked to lie in the file
     // The image size field: 0 or the bytes of pixel data. Only run-length files are held to
