@@ -1,6 +1,5 @@
 #include "BitmapDecoder.h"
 
-#include "Bitmap.h"
 #include "BitmapHeader.h"
 #include "BitmapMessages.h"
 #include "ColorTable.h"

@@ -1,4 +1,4 @@
-#include "Bitmap.h"
+#include "BitmapEncoder.h"
 
 #include "BitmapFormat.h"
 #include "BitmapMessages.h"
@@ -44,7 +44,7 @@ bool masksFit(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits)
 // A drawing that began blank, or whose format of origin cannot be written back as it is
 // (a run-length file painted on, or a form this writer does not produce), goes out as
 // 24 bits per pixel with the 40-byte header: every colour survives.
-Layout blankLayout()
+Layout fallbackTo24Bits()
 {
     return Layout{};
 }
@@ -53,7 +53,7 @@ Layout layoutFor(const Surface& surface)
 {
     const FormatOfOrigin* originOrNone = formatOfOrigin(surface);
     if (!originOrNone)
-        return blankLayout();
+        return fallbackTo24Bits();
     const FormatOfOrigin& origin = *originOrNone;
     Layout layout;
     layout.bitsPerPixel = origin.bitsPerPixel;
@@ -61,7 +61,7 @@ Layout layoutFor(const Surface& surface)
     if (origin.compression == Compression::BitFields) {
         if ((origin.bitsPerPixel != 16 && origin.bitsPerPixel != 32) ||
             !masksFit(origin.redMask, origin.greenMask, origin.blueMask, origin.bitsPerPixel))
-            return blankLayout();
+            return fallbackTo24Bits();
         layout.bitFields = true;
         layout.redMask = origin.redMask;
         layout.greenMask = origin.greenMask;
@@ -69,7 +69,7 @@ Layout layoutFor(const Surface& surface)
         return layout;
     }
     if (origin.compression != Compression::None)
-        return blankLayout();
+        return fallbackTo24Bits();
 
     // Long headers are written back as the 40-byte one; only the core header is kept as such,
     // when the drawing still fits its 16-bit sizes.
@@ -82,7 +82,7 @@ Layout layoutFor(const Surface& surface)
     case 8: {
         const std::size_t full = std::size_t(1) << origin.bitsPerPixel;
         if (origin.palette.empty())
-            return blankLayout();
+            return fallbackTo24Bits();
         layout.table.assign(origin.palette.begin(), origin.palette.begin() + std::min(full, origin.palette.size()));
         // The core header has no count of entries, and other readers take its table as
         // full; a shorter one is padded with black so that the pixels start where they expect.
@@ -99,7 +99,7 @@ Layout layoutFor(const Surface& surface)
         return layout;
     }
     default:
-        return blankLayout();
+        return fallbackTo24Bits();
     }
 }
 

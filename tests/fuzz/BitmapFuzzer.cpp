@@ -2,7 +2,8 @@
 // nothing may crash, leak, hang or touch memory it does not own. What opens must also be
 // written, and what is written must read back with the same pixels.
 
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/BitmapHeader.h"
 #include "files/Failure.h"
 #include "files/FormatOfOrigin.h"

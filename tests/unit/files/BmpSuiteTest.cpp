@@ -4,7 +4,7 @@
 // 0's colour where their data says nothing.
 
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
 #include "files/Failure.h"
 
 #include <gtest/gtest.h>

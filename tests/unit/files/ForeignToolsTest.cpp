@@ -5,7 +5,8 @@
 
 #include "HandMadeBitmap.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/Failure.h"
 #include "files/FormatOfOrigin.h"
 

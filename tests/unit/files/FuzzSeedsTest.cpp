@@ -3,7 +3,7 @@
 // every road through the reader rather than from refusals.
 
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
 #include "files/Failure.h"
 
 #include <gtest/gtest.h>
