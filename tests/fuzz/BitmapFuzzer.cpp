@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::uint64_t(header.width) * std::uint64_t(header.height) > kMaxPixelsToDecode)
             return 0;
     } catch (const fig::Failure&) {
+        // The decoder starts with the same parse and would refuse the input again, at the cost
+        // of a second exception; only an empty file, which opens without a header, goes on.
+        if (size != 0)
+            return 0;
     }
     std::optional<fig::Surface> opened;
     try {
