@@ -22,6 +22,8 @@ run: build
 	cp data/bases/* $(WORKDIR)/bases/
 	cd $(WORKDIR) && ../FIGURETAS
 
+# Every test runs here: one that needs the BMP suite fails when it is missing, not skips.
+test: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test: deps
 	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TESTBUILD)

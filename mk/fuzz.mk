@@ -7,10 +7,10 @@ FUZZBUILD := build/fuzz
 FUZZER := $(FUZZBUILD)/bitmap_fuzzer
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS ?= 2
-# 2048 MiB: one picture may take 1 GiB (2^28 pixels of 4 bytes), which the reader allows, plus
-# the sanitizers' own memory. 10 s: no input comes near it unless something loops.
-# 65536 bytes: large enough for every header, table and a few rows; longer inputs only slow
-# the search down.
+# 2048 MiB: the target skips pictures of more than 2^14 pixels, so a run takes a few MiB and
+# the sanitizers' own memory; anything near the limit is a leak or a runaway allocation.
+# 10 s: no input comes near it unless something loops. 65536 bytes: large enough for every
+# header, table and the largest picture the target decodes; longer inputs only slow the search.
 FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10 -max_len=65536 -detect_leaks=1 \
     -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0
 

@@ -5,7 +5,8 @@
 #include "AppFixture.h"
 
 #include "app/Unit1.h"
-#include "files/Bitmap.h"
+#include "files/DrawingFiles.h"
+#include "files/FormatOfOrigin.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 #include "BenchPictures.h"
 
-#include "files/Bitmap.h"
+#include "files/BitmapEncoder.h"
+#include "files/FormatOfOrigin.h"
 
 #include <cstring>
 

@@ -6,7 +6,8 @@
 
 #include "BenchPictures.h"
 #include "PeakMemory.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>

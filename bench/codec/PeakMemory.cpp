@@ -1,7 +1,7 @@
 #include "PeakMemory.h"
 
 #include "BenchPictures.h"
-#include "files/Bitmap.h"
+#include "files/DrawingFiles.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "Unit2.h"
 
 #include "../feedback/StatusTexts.h"
-#include "../files/Bitmap.h"
+#include "../files/DrawingFiles.h"
 #include "../files/DataPaths.h"
 #include "../toolkit/Application.h"
 #include "../toolkit/Theme.h"

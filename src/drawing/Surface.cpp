@@ -27,7 +27,7 @@ Surface::Surface(int width, int height)
 {
 }
 
-Surface::Surface(int width, int height, std::vector<Color> pixels, FormatOfOrigin origin)
+Surface::Surface(int width, int height, std::vector<Color> pixels, std::any origin)
     : width_(sizeOrZero(width)), height_(sizeOrZero(height)), origin_(std::move(origin))
 {
     if (pixels.size() != std::size_t(width_) * std::size_t(height_))
@@ -68,10 +68,7 @@ void Surface::fillRect(int left, int top, int right, int bottom)
 
 void Surface::painted()
 {
-    // Once anything has been drawn the kept file no longer shows the drawing, so saving must
-    // encode the pixels afresh. The memory goes too: the file can be megabytes.
-    if (origin_)
-        std::vector<std::uint8_t>().swap(origin_->encodedFile);
+    ++revision_;
     if (paintListener_)
         paintListener_();
 }

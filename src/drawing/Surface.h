@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Color.h"
-#include "FormatOfOrigin.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace fig {
@@ -32,11 +31,11 @@ public:
 
     // The blank white 200 x 200 drawing that exists at start-up.
     Surface();
-    // A white drawing of any size, with no format of origin.
+    // A white drawing of any size, with no origin.
     Surface(int width, int height);
     // A drawing read from a file: `pixels` holds width * height colours (0xRRGGBB), row by
-    // row from the top.
-    Surface(int width, int height, std::vector<Color> pixels, FormatOfOrigin origin);
+    // row from the top; `origin` is whatever its maker keeps with it (see origin()).
+    Surface(int width, int height, std::vector<Color> pixels, std::any origin);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -70,13 +69,20 @@ public:
     // Fills left..right-1 by top..bottom-1 with the brush; no outline.
     void fillRect(int left, int top, int right, int bottom);
 
-    const std::optional<FormatOfOrigin>& origin() const { return origin_; }
+    // What the drawing was made from, kept for its maker: the file reader keeps the file's
+    // layout here, so that saving can write it back in the same form. The surface never looks
+    // inside; a drawing that began blank has none.
+    const std::any& origin() const { return origin_; }
+    // How many painting operations the drawing has had since it was made, whether or not they
+    // changed a pixel; choosing tools and moving the pen do not count. What was kept from a
+    // file stands for the drawing only while this is 0.
+    std::uint64_t revision() const { return revision_; }
 
     // Called after every painting operation, so that the window shows it at once.
     void setPaintListener(std::function<void()> listener) { paintListener_ = std::move(listener); }
 
 private:
-    // Every painting operation ends here: it drops the kept file bytes and tells the listener.
+    // Every painting operation ends here: it counts a revision and tells the listener.
     void painted();
     detail::PixelView view();
     // The pen as drawn: a width below 1 draws as 1, and an absurdly large one is capped.
@@ -90,7 +96,8 @@ private:
     PenStyle penStyle_ = PenStyle::psSolid;
     Color brushColor_ = clWhite;
     Point position_{};
-    std::optional<FormatOfOrigin> origin_;
+    std::any origin_;
+    std::uint64_t revision_ = 0;
     std::function<void()> paintListener_;
 };
 

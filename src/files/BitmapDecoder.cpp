@@ -1,6 +1,5 @@
 #include "BitmapDecoder.h"
 
-#include "Bitmap.h"
 #include "BitmapHeader.h"
 #include "BitmapMessages.h"
 #include "ColorTable.h"
@@ -38,10 +37,6 @@ Surface decode(std::span<const std::uint8_t> file, std::vector<std::uint8_t>* ow
     const PaletteLookup palette = makePaletteLookup(origin.palette);
     const bool runLength = header.compression == FormatOfOrigin::Compression::Rle8 ||
                            header.compression == FormatOfOrigin::Compression::Rle4;
-    // Run-length data may truly expand a few bytes into a large picture; uncompressed rows may
-    // not, and a file that lacks them is refused before the pixels are allocated.
-    if (!runLength)
-        requireUncompressedRows(file, header);
 
     // The header parser has bounded width * height by kMaxPixels; the decoders allocate that.
     std::vector<Color> pixels;

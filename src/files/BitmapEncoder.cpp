@@ -1,8 +1,10 @@
-#include "Bitmap.h"
+#include "BitmapEncoder.h"
 
+#include "BitmapFormat.h"
 #include "BitmapMessages.h"
 #include "ColorChannel.h"
 #include "Failure.h"
+#include "FormatOfOrigin.h"
 #include "NearestColor.h"
 
 #include <array>
@@ -15,10 +17,6 @@ namespace {
 using Compression = FormatOfOrigin::Compression;
 using Header = FormatOfOrigin::Header;
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kMasksSize = 12;
 // The core header stores width and height in 16 bits.
 constexpr int kCoreMaxSide = 0xFFFF;
 
@@ -37,9 +35,8 @@ struct Layout {
 // pixel value can then hold an arbitrary colour, so such drawings are written at 24 bits.
 bool masksFit(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits)
 {
-    const std::uint32_t pixel = bits == 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
     for (std::uint32_t m : {r, g, b})
-        if ((m & ~pixel) != 0 || !channelOfMask(m))
+        if (!maskFitsPixel(m, bits))
             return false;
     return ((r & g) | (r & b) | (g & b)) == 0;
 }
@@ -47,16 +44,16 @@ bool masksFit(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits)
 // A drawing that began blank, or whose format of origin cannot be written back as it is
 // (a run-length file painted on, or a form this writer does not produce), goes out as
 // 24 bits per pixel with the 40-byte header: every colour survives.
-Layout blankLayout()
+Layout fallbackTo24Bits()
 {
     return Layout{};
 }
 
 Layout layoutFor(const Surface& surface)
 {
-    const auto& originOrNone = surface.origin();
+    const FormatOfOrigin* originOrNone = formatOfOrigin(surface);
     if (!originOrNone)
-        return blankLayout();
+        return fallbackTo24Bits();
     const FormatOfOrigin& origin = *originOrNone;
     Layout layout;
     layout.bitsPerPixel = origin.bitsPerPixel;
@@ -64,7 +61,7 @@ Layout layoutFor(const Surface& surface)
     if (origin.compression == Compression::BitFields) {
         if ((origin.bitsPerPixel != 16 && origin.bitsPerPixel != 32) ||
             !masksFit(origin.redMask, origin.greenMask, origin.blueMask, origin.bitsPerPixel))
-            return blankLayout();
+            return fallbackTo24Bits();
         layout.bitFields = true;
         layout.redMask = origin.redMask;
         layout.greenMask = origin.greenMask;
@@ -72,7 +69,7 @@ Layout layoutFor(const Surface& surface)
         return layout;
     }
     if (origin.compression != Compression::None)
-        return blankLayout();
+        return fallbackTo24Bits();
 
     // Long headers are written back as the 40-byte one; only the core header is kept as such,
     // when the drawing still fits its 16-bit sizes.
@@ -85,7 +82,7 @@ Layout layoutFor(const Surface& surface)
     case 8: {
         const std::size_t full = std::size_t(1) << origin.bitsPerPixel;
         if (origin.palette.empty())
-            return blankLayout();
+            return fallbackTo24Bits();
         layout.table.assign(origin.palette.begin(), origin.palette.begin() + std::min(full, origin.palette.size()));
         // The core header has no count of entries, and other readers take its table as
         // full; a shorter one is padded with black so that the pixels start where they expect.
@@ -93,19 +90,16 @@ Layout layoutFor(const Surface& surface)
         return layout;
     }
     case 16:
-        layout.redMask = 0x7C00;
-        layout.greenMask = 0x03E0;
-        layout.blueMask = 0x001F;
-        return layout;
     case 24:
+    case 32: {
+        const ChannelMasks masks = defaultMasks(origin.bitsPerPixel);
+        layout.redMask = masks.red;
+        layout.greenMask = masks.green;
+        layout.blueMask = masks.blue;
         return layout;
-    case 32:
-        layout.redMask = 0x00FF0000;
-        layout.greenMask = 0x0000FF00;
-        layout.blueMask = 0x000000FF;
-        return layout;
+    }
     default:
-        return blankLayout();
+        return fallbackTo24Bits();
     }
 }
 
@@ -241,8 +235,8 @@ void encodeRow32Bgrx(const std::uint32_t* src, std::uint8_t* dst, int width)
 
 bool isBgrx(const Layout& layout)
 {
-    return layout.bitsPerPixel == 32 && layout.redMask == 0x00FF0000 && layout.greenMask == 0x0000FF00 &&
-           layout.blueMask == 0x000000FF;
+    return layout.bitsPerPixel == 32 &&
+           ChannelMasks{layout.redMask, layout.greenMask, layout.blueMask} == defaultMasks(32);
 }
 
 // Drawings are long stretches of one colour: the previous pixel's answer is reused, and only
@@ -293,14 +287,14 @@ std::vector<std::uint8_t> encodeBitmap(const Surface& surface)
 {
     if (surface.empty())
         return {};
-    if (surface.origin() && !surface.origin()->encodedFile.empty())
-        return surface.origin()->encodedFile;
+    if (const std::span<const std::uint8_t> kept = keptFileOf(surface); !kept.empty())
+        return {kept.begin(), kept.end()};
 
     const Layout layout = layoutFor(surface);
-    const std::uint64_t stride = (std::uint64_t(surface.width()) * std::uint64_t(layout.bitsPerPixel) + 31) / 32 * 4;
+    const std::uint64_t stride = rowStride(std::uint64_t(surface.width()), layout.bitsPerPixel);
     const std::uint64_t imageSize = stride * std::uint64_t(surface.height());
     const std::uint64_t headerSize = layout.header == Header::Core ? kCoreHeaderSize : kInfoHeaderSize;
-    const std::uint64_t entrySize = layout.header == Header::Core ? 3 : 4;
+    const std::uint64_t entrySize = layout.header == Header::Core ? kCoreTableEntrySize : kTableEntrySize;
     const std::uint64_t dataOffset =
         kFileHeaderSize + headerSize + (layout.bitFields ? kMasksSize : 0) + entrySize * layout.tableEntries;
     const std::uint64_t fileSize = dataOffset + imageSize;

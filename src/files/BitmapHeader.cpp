@@ -1,29 +1,15 @@
 #include "BitmapHeader.h"
 
+#include "BitmapFormat.h"
 #include "BitmapLimits.h"
 #include "BitmapMessages.h"
 #include "ByteCursor.h"
-#include "ColorChannel.h"
 #include "Failure.h"
 
 #include <algorithm>
 
 namespace fig {
 namespace {
-
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-// The bit-field masks of a 40-byte header follow it: red, green, blue, 4 bytes each.
-constexpr std::size_t kMasksAfterInfoHeader = 12;
-
-bool isKnownInfoHeaderSize(std::uint32_t size)
-{
-    // 40: the usual header; 52 and 56: the same with the masks (and alpha mask) inside it;
-    // 108 and 124: the versions with colour space data. Only the first 40 bytes and the masks
-    // matter to this reader.
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
 
 bool isKnownDepth(unsigned bits)
 {
@@ -60,12 +46,9 @@ FormatOfOrigin::Compression checkedCompression(std::uint32_t code, unsigned bits
     }
 }
 
-// A mask must be one block of bits that lies inside the pixel; a 16-bit pixel has no bits
-// above bit 15 for a mask to pick.
 void checkMask(std::uint32_t mask, unsigned bits)
 {
-    const std::uint32_t pixelBits = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
-    if ((mask & ~pixelBits) != 0 || !channelOfMask(mask))
+    if (!maskFitsPixel(mask, int(bits)))
         throw Failure(kBadMask);
 }
 
@@ -96,13 +79,16 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
     if (headerSize == kCoreHeaderSize) {
         // The core header's width and height are unsigned 16-bit fields: no top-down form.
         header.kind = FormatOfOrigin::Header::Core;
-        header.colorTableEntrySize = 3;
+        header.colorTableEntrySize = kCoreTableEntrySize;
         width = cursor.u16();
         height = cursor.u16();
         planes = cursor.u16();
         header.bitsPerPixel = cursor.u16();
-    } else if (isKnownInfoHeaderSize(headerSize)) {
-        // A long header must be there whole, even the parts that are not read.
+    } else if (headerSize >= kInfoHeaderSize) {
+        // Any longer header (52 and 56 bytes with the masks inside, 64 from the other system,
+        // 108 and 124 with colour space data, or a size no one defined) is read for its first
+        // 40 bytes and the masks. It must be there whole, even the parts that are not read,
+        // and end before the pixels (checked with the data offset below).
         if (!cursor.has(headerSize - 4))
             throw Failure(kShorterThanHeaders);
         width = cursor.i32();
@@ -110,12 +96,12 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
         planes = cursor.u16();
         header.bitsPerPixel = cursor.u16();
         compressionCode = cursor.u32();
-        cursor.u32();  // image size: known from the dimensions for uncompressed rows, unused for run lengths
+        header.imageSize = cursor.u32();
         cursor.u32();  // horizontal resolution
         cursor.u32();  // vertical resolution
         colorsUsed = cursor.u32();
         cursor.u32();  // colours important
-        masksInHeader = headerSize >= 52;
+        masksInHeader = headerSize >= kMasksInsideHeaderSize;
     } else {
         throw Failure(kUnknownHeader);
     }
@@ -146,7 +132,7 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
     header.width = int(width);
     header.height = int(height);
 
-    std::size_t tableOffset = kFileHeaderSize + headerSize;
+    std::size_t tableOffset = std::size_t(kFileHeaderSize) + headerSize;
     const unsigned bits = unsigned(header.bitsPerPixel);
     if (header.compression == FormatOfOrigin::Compression::BitFields) {
         ByteCursor masks(file, masksInHeader ? kFileHeaderSize + kInfoHeaderSize : tableOffset);
@@ -154,23 +140,24 @@ BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file)
         header.greenMask = masks.u32();
         header.blueMask = masks.u32();
         if (!masksInHeader)
-            tableOffset += kMasksAfterInfoHeader;
+            tableOffset += kMasksSize;
         checkMask(header.redMask, bits);
         checkMask(header.greenMask, bits);
         checkMask(header.blueMask, bits);
-    } else if (bits == 16) {
-        header.redMask = 0x7C00;
-        header.greenMask = 0x03E0;
-        header.blueMask = 0x001F;
-    } else if (bits == 32) {
-        header.redMask = 0x00FF0000;
-        header.greenMask = 0x0000FF00;
-        header.blueMask = 0x000000FF;
+    } else {
+        const ChannelMasks masks = defaultMasks(header.bitsPerPixel);
+        header.redMask = masks.red;
+        header.greenMask = masks.green;
+        header.blueMask = masks.blue;
     }
 
     if (dataOffset < tableOffset)
         throw Failure(kPixelsInsideHeaders);
     if (dataOffset > file.size())
+        throw Failure(kShorterThanHeaders);
+    // Run-length data has no length of its own but this field; data cut short of it is a
+    // damaged file. Data that is all there may still lack its end-of-bitmap code.
+    if (runLength && header.imageSize != 0 && std::uint64_t(dataOffset) + header.imageSize > file.size())
         throw Failure(kShorterThanHeaders);
     header.colorTableOffset = tableOffset;
     header.pixelDataOffset = dataOffset;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "../drawing/FormatOfOrigin.h"
+#include "BitmapFormat.h"
+#include "FormatOfOrigin.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,13 @@ struct BitmapHeader {
     std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;
 
     std::size_t colorTableOffset = 0;
-    std::size_t colorTableEntrySize = 4;  // 3 bytes after a core header
+    std::size_t colorTableEntrySize = kTableEntrySize;  // kCoreTableEntrySize after a core header
     std::size_t colorTableEntries = 0;    // as many as the file declares and has room for, at most 2^bpp
     std::size_t pixelDataOffset = 0;      // the file header's data offset, checked to lie in the file
+    // The image size field: 0 or the bytes of pixel data. Only run-length files are held to
+    // it; uncompressed rows are measured from the dimensions, which many writers get right
+    // where they leave this field 0 or wrong.
+    std::uint32_t imageSize = 0;
 
     bool empty() const { return width == 0 || height == 0; }
 };
@@ -35,7 +40,8 @@ struct BitmapHeader {
 // Parses the 14-byte file header and the information header that follows it. Throws Failure
 // when the file is shorter than they say, does not start with "BM", has planes other than 1,
 // a header size, bit depth or compression this reader does not know, a negative width, more
-// than kMaxPixels pixels, or a pixel data offset outside the file or inside the headers.
+// than kMaxPixels pixels, a pixel data offset outside the file or inside the headers, or
+// run-length data that the image size says reaches past the end of the file.
 BitmapHeader parseBitmapHeader(std::span<const std::uint8_t> file);
 
 } // namespace fig

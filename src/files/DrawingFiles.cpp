@@ -1,6 +1,7 @@
-#include "Bitmap.h"
+#include "DrawingFiles.h"
 
 #include "BitmapDecoder.h"
+#include "BitmapEncoder.h"
 #include "BitmapLimits.h"
 #include "BitmapMessages.h"
 #include "Failure.h"

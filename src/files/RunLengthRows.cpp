@@ -117,8 +117,13 @@ struct RowEntry {
 
 // The row index costs 8 bytes a row; beyond this many rows (a picture 131 072 pixels tall) it
 // would no longer fit in the 1 MiB that opening a file may take beyond its pixels, and the
-// picture is decoded in place instead.
+// picture is decoded in place instead. The fuzzing build, which skips large pictures, lowers
+// the limit to a few rows so that its small inputs reach both ways.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr std::size_t kMaxIndexedRows = 16;
+#else
 constexpr std::size_t kMaxIndexedRows = (std::size_t(1) << 20) / sizeof(RowEntry);
+#endif
 
 // First pass: follows the data without painting and notes where it enters each row.
 template <int kBits>

@@ -1,5 +1,6 @@
 #include "UncompressedRows.h"
 
+#include "BitmapFormat.h"
 #include "ByteCursor.h"
 #include "ColorChannel.h"
 
@@ -162,26 +163,23 @@ RowSizes rowSizesOf(const BitmapHeader& header)
     // Width is at most 2^28 and bits at most 32, so these fit easily in 64 bits, and so does
     // the stride times a height of at most 2^28.
     const std::uint64_t rowBits = std::uint64_t(header.width) * std::uint64_t(header.bitsPerPixel);
-    return {(rowBits + 31) / 32 * 4, (rowBits + 7) / 8};
+    return {rowStride(std::uint64_t(header.width), header.bitsPerPixel), (rowBits + 7) / 8};
 }
 
 } // namespace
 
-void requireUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header)
+void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
+                            const PaletteLookup& palette, std::vector<Color>& pixels)
 {
+    // Unlike run-length data, which may truly expand a few bytes into a large picture, the rows
+    // must all be there: a file that lacks them is refused before the pixels are allocated, so
+    // that a few bytes declaring a large picture cost no memory.
     const RowSizes sizes = rowSizesOf(header);
     const std::uint64_t available = file.size() - header.pixelDataOffset;
     const std::uint64_t height = std::uint64_t(header.height);
     if (height > 0 && sizes.stride * (height - 1) + sizes.lastRowBytes > available)
         throw Failure(kShorterThanHeaders);
-}
 
-void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
-                            const PaletteLookup& palette, std::vector<Color>& pixels)
-{
-    requireUncompressedRows(file, header);
-    const RowSizes sizes = rowSizesOf(header);
-    const std::uint64_t height = std::uint64_t(header.height);
     const std::size_t width = std::size_t(header.width);
     const RowDecoder decodeRow = rowDecoderFor(header, palette);
 

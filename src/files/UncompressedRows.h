@@ -12,12 +12,9 @@ namespace fig {
 
 // Decodes the uncompressed pixel rows of a file (1, 4, 8, 16, 24 or 32 bits per pixel, bit
 // fields included) into `pixels`: width * height colours row by row from the top.
-// Throws Failure(kShorterThanHeaders) when any row is missing or cut short; only the padding
-// after the very last row may be missing, since it carries no pixels.
-// Throws Failure(kShorterThanHeaders) unless all the rows are in the file; called before the
-// pixels are allocated, so that a few bytes declaring a large picture cost no memory.
-void requireUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header);
-
+// Throws Failure(kShorterThanHeaders), before allocating anything, when any row is missing or
+// cut short; only the padding after the very last row may be missing, since it carries no
+// pixels.
 void decodeUncompressedRows(std::span<const std::uint8_t> file, const BitmapHeader& header,
                             const PaletteLookup& palette, std::vector<Color>& pixels);
 

@@ -1,7 +1,7 @@
 #include "FaultTest.h"
 
 #include "../texts/ExpectedTexts.h"
-#include "../../src/files/Bitmap.h"
+#include "../../src/files/DrawingFiles.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "FaultTest.h"
 
-#include "../../src/files/Bitmap.h"
+#include "../../src/files/DrawingFiles.h"
 
 #include <filesystem>
 #include <sys/wait.h>

@@ -2,26 +2,27 @@
 // nothing may crash, leak, hang or touch memory it does not own. What opens must also be
 // written, and what is written must read back with the same pixels.
 
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/BitmapHeader.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace {
 
-// A run-length file of a few bytes may declare up to 2^28 pixels, which the reader allows:
-// allocating and filling 1 GiB for each such input would bring the search to a crawl while
-// adding nothing, since the pixel loops are the same at any size. Pictures above this size
-// are left to the unit tests of the limit.
-constexpr std::uint64_t kMaxPixelsToDecode = std::uint64_t(1) << 18;
-
-// Painting drops a run-length file's kept bytes, so the writer must encode the pixels afresh.
-// That costs a second picture and a 24-bit file; only pictures up to this size take that road,
-// to keep each run fast.
-constexpr std::uint64_t kMaxPixelsToReencode = std::uint64_t(1) << 16;
+// Inputs declaring more pixels than this are skipped, as image fuzzers commonly do. A few bytes
+// of run-length data may declare up to 2^28 pixels, which the reader allows, and under the
+// sanitizers every pixel costs tens of nanoseconds to allocate, clear, decode, write and read
+// back: at a few million pixels the search makes a thousand runs a second, at this size tens of
+// thousands. The pixel loops are the same at any size, and the fuzzing build lowers the row
+// count at which tall run-length pictures are decoded in place, so small inputs still reach
+// every road; the pictures near the limits stay in the unit tests.
+constexpr std::uint64_t kMaxPixelsToDecode = std::uint64_t(1) << 14;
 
 bool samePixels(const fig::Surface& a, const fig::Surface& b)
 {
@@ -43,25 +44,28 @@ void writeAndReadBack(const fig::Surface& surface)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fig::Surface surface;
+    const std::span<const std::uint8_t> file(data, size);
     try {
-        const fig::BitmapHeader header = fig::parseBitmapHeader(std::span<const std::uint8_t>(data, size));
+        const fig::BitmapHeader header = fig::parseBitmapHeader(file);
         if (std::uint64_t(header.width) * std::uint64_t(header.height) > kMaxPixelsToDecode)
             return 0;
     } catch (const fig::Failure&) {
+        // The decoder starts with the same parse and would refuse the input again, at the cost
+        // of a second exception; only an empty file, which opens without a header, goes on.
+        if (size != 0)
+            return 0;
     }
+    std::optional<fig::Surface> opened;
     try {
-        surface = fig::decodeBitmap(std::span<const std::uint8_t>(data, size));
+        opened.emplace(fig::decodeBitmap(file));
     } catch (const fig::Failure&) {
         return 0;
     }
-    const bool keptFile = surface.origin() && !surface.origin()->encodedFile.empty();
-    // A kept run-length file is written back as it is: reading it again repeats this run.
-    if (!keptFile)
-        writeAndReadBack(surface);
-    else if (std::uint64_t(surface.width()) * std::uint64_t(surface.height()) <= kMaxPixelsToReencode) {
+    fig::Surface& surface = *opened;
+    // A kept run-length file is written back as it is, so reading it again would repeat this
+    // run; painting drops it, and the pixels are then encoded afresh.
+    if (!fig::keptFileOf(surface).empty())
         surface.fillRect(0, 0, 0, 0);  // paints nothing, but counts as painting
-        writeAndReadBack(surface);
-    }
+    writeAndReadBack(surface);
     return 0;
 }

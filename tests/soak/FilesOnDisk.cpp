@@ -1,7 +1,8 @@
 #include "FilesOnDisk.h"
 
 #include "../../src/drawing/Surface.h"
-#include "../../src/files/Bitmap.h"
+#include "../../src/files/BitmapEncoder.h"
+#include "../../src/files/FormatOfOrigin.h"
 
 #include <filesystem>
 #include <fstream>

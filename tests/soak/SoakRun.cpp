@@ -3,7 +3,8 @@
 #include "WindowInvariants.h"
 
 #include "../texts/ExpectedTexts.h"
-#include "../../src/files/Bitmap.h"
+#include "../../src/files/BitmapDecoder.h"
+#include "../../src/files/DrawingFiles.h"
 #include "../../src/files/DataPaths.h"
 #include "../../src/toolkit/Application.h"
 

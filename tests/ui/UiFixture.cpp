@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "../../src/files/FormatOfOrigin.h"
 #include "../../src/toolkit/Application.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "../../src/files/Bitmap.h"
+#include "../../src/files/DrawingFiles.h"
 #include "../unit/drawing/Pixels.h"
 #include "../unit/drawing/ReferenceLine.h"
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace fig::test {
 namespace {
@@ -25,6 +27,7 @@ TEST(NewSurface, IsTwoHundredSquareWhiteWithDefaultTools)
     EXPECT_EQ(s.brushColor(), clWhite);
     EXPECT_EQ(s.position(), (Point{0, 0}));
     EXPECT_FALSE(s.origin().has_value());
+    EXPECT_EQ(s.revision(), 0u);
 }
 
 TEST(NewSurface, TakesAnySizeAndTreatsNegativeSizesAsEmpty)
@@ -45,20 +48,16 @@ TEST(NewSurface, TakesAnySizeAndTreatsNegativeSizesAsEmpty)
     }
 }
 
-TEST(SurfaceFromFile, StoresTheColoursWithTheOpaqueByteAndKeepsTheFormat)
+// The origin is whatever the maker of the surface keeps with it; the surface holds it as given.
+TEST(SurfaceFromFile, StoresTheColoursWithTheOpaqueByteAndKeepsTheOrigin)
 {
-    FormatOfOrigin format;
-    format.compression = FormatOfOrigin::Compression::Rle8;
-    format.bitsPerPixel = 8;
-    format.encodedFile = {1, 2, 3};
-    const Surface s(2, 2, {0x000000, 0x123456, 0xFFFFFF, 0x808000}, format);
+    const Surface s(2, 2, {0x000000, 0x123456, 0xFFFFFF, 0x808000}, std::string("from a file"));
     EXPECT_EQ(s.row(0)[0], 0xFF000000u);
     EXPECT_EQ(s.row(0)[1], 0xFF123456u);
     EXPECT_EQ(s.row(1)[0], 0xFFFFFFFFu);
     EXPECT_EQ(s.pixel(1, 1), clOlive);
-    ASSERT_TRUE(s.origin().has_value());
-    EXPECT_EQ(s.origin()->compression, FormatOfOrigin::Compression::Rle8);
-    EXPECT_EQ(s.origin()->encodedFile, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::any_cast<std::string>(s.origin()), "from a file");
+    EXPECT_EQ(s.revision(), 0u);
     EXPECT_EQ(s.penColor(), clBlack);
     EXPECT_EQ(s.brushColor(), clWhite);
 }
@@ -108,28 +107,18 @@ const Operation kOperations[] = {
     {"setBrushColor", [](Surface& s) { s.setBrushColor(clRed); }, false},
 };
 
-Surface surfaceReadFromRleFile()
-{
-    FormatOfOrigin format;
-    format.compression = FormatOfOrigin::Compression::Rle4;
-    format.bitsPerPixel = 4;
-    format.palette = {clBlack, clWhite};
-    format.encodedFile = {0x42, 0x4D, 7, 7, 7};
-    return Surface(3, 1, {clWhite, clWhite, clWhite}, format);
-}
-
-// Painting anything, even nothing visible, means the kept file bytes no longer stand for
-// the drawing; choosing tools or moving the pen does not.
-TEST(PaintingOperations, DropTheKeptFileBytesButSettersDoNot)
+// Painting anything, even nothing visible, is a new revision of the drawing; choosing tools or
+// moving the pen is not. The origin stays as it was given.
+TEST(PaintingOperations, EachCountsARevisionButSettersDoNot)
 {
     for (const auto& op : kOperations) {
         SCOPED_TRACE(op.name);
-        Surface s = surfaceReadFromRleFile();
+        Surface s(3, 1, {clWhite, clWhite, clWhite}, 7);
         op.run(s);
-        ASSERT_TRUE(s.origin().has_value());
-        EXPECT_EQ(s.origin()->encodedFile.empty(), op.paints);
-        EXPECT_EQ(s.origin()->compression, FormatOfOrigin::Compression::Rle4) << "the rest of the format stays";
-        EXPECT_EQ(s.origin()->palette.size(), 2u);
+        EXPECT_EQ(s.revision(), op.paints ? 1u : 0u);
+        op.run(s);
+        EXPECT_EQ(s.revision(), op.paints ? 2u : 0u);
+        EXPECT_EQ(std::any_cast<int>(s.origin()), 7);
     }
 }
 
@@ -139,15 +128,11 @@ TEST(PaintingOperations, CallTheListenerOnceEach)
         SCOPED_TRACE(op.name);
         Surface s;
         int calls = 0;
-        bool bytesGoneWhenCalled = false;
-        s.setPaintListener([&] { ++calls; });
+        std::uint64_t revisionWhenCalled = 0;
+        s.setPaintListener([&] { ++calls, revisionWhenCalled = s.revision(); });
         op.run(s);
         EXPECT_EQ(calls, op.paints ? 1 : 0);
-
-        Surface read = surfaceReadFromRleFile();
-        read.setPaintListener([&] { bytesGoneWhenCalled = read.origin()->encodedFile.empty(); });
-        op.run(read);
-        EXPECT_EQ(bytesGoneWhenCalled, op.paints) << "the listener sees the drawing as it now is";
+        EXPECT_EQ(revisionWhenCalled, op.paints ? 1u : 0u) << "the listener sees the drawing as it now is";
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include "HandMadeBitmap.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,14 @@ const std::vector<LayoutCase>& uncompressedCases()
          {1, 1, {0x332211}}},
         {"108-byte header, 16 bit bit fields",
          trueColour(16, 2, 1, paddedRows({u16s({0xF800, 0x001F})}), {0xF800, 0x07E0, 0x001F, 0}, 108), {2, 1, {R, B}}},
+        {"64-byte header of the other system: its first 40 bytes are read",
+         with(paletted(8, {R, G, B}, 3, 1, paddedRows({{2, 0, 1}})), [](HandMadeBitmap& f) { f.headerSize = 64; }),
+         {3, 1, {B, R, G}}},
+        {"41-byte header, a size no one defined: its first 40 bytes are read",
+         with(trueColour(24, 2, 1, paddedRows({{0xFF, 0, 0, 0, 0, 0xFF}})), [](HandMadeBitmap& f) { f.headerSize = 41; }),
+         {2, 1, {B, R}}},
+        {"200-byte header, 16 bit bit fields inside it",
+         trueColour(16, 2, 1, paddedRows({u16s({0xF800, 0x07E0})}), {0xF800, 0x07E0, 0x001F}, 200), {2, 1, {R, G}}},
         {"124-byte header, 8 bit with its table after it", with(paletted(8, {R, G, B}, 3, 1, paddedRows({{1, 2, 0}})),
                                                                [](HandMadeBitmap& f) { f.headerSize = 124; }),
          {3, 1, {G, B, R}}},
@@ -258,7 +268,7 @@ TEST(BitmapLayouts, PicturesWithoutPixelsAreEmptyDrawings)
         const Surface s = decodeBitmap(bytes);
         EXPECT_EQ(s.width(), 0);
         EXPECT_EQ(s.height(), 0);
-        EXPECT_FALSE(s.origin().has_value());
+        EXPECT_EQ(formatOfOrigin(s), nullptr);
         EXPECT_TRUE(encodeBitmap(s).empty());
     }
 }

@@ -1,14 +1,15 @@
-// The public BMP suite, read where it is installed (FIGURETAS_BMPSUITE_DIR): every "good" file
-// opens with exactly the pixels of one of its references, the "questionable" and "bad" ones
-// open or are refused but never crash, and the damaged run-length files keep index 0's colour
-// where their data says nothing.
+// The public BMP suite, read beside the checkout or where FIGURETAS_BMPSUITE_DIR says: every
+// "good" file opens with exactly the pixels of one of its references, the "questionable" and
+// "bad" ones open or are refused but never crash, and the damaged run-length files keep index
+// 0's colour where their data says nothing.
 
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
 #include "files/Failure.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,16 +18,36 @@
 namespace fig::test {
 namespace {
 
-const std::string kSuite = FIGURETAS_BMPSUITE_DIR;
+// The folder the build found, unless the environment of the run names another.
+std::string suiteFolder()
+{
+    const char* chosen = std::getenv("FIGURETAS_BMPSUITE_DIR");
+    return chosen && *chosen ? chosen : FIGURETAS_BMPSUITE_DIR;
+}
+
+const std::string kSuite = suiteFolder();
 
 bool suitePresent()
 {
     return std::filesystem::exists(kSuite + "/ref/refmap.tsv") && std::filesystem::is_directory(kSuite + "/g");
 }
 
+// `make test` promises every test, so there a missing suite is a failure, not a skip.
+bool suiteRequired()
+{
+    const char* required = std::getenv("FIGURETAS_REQUIRE_BMPSUITE");
+    return required && std::string(required) == "1";
+}
+
 #define SKIP_WITHOUT_SUITE()                                                                                       \
-    if (!suitePresent())                                                                                           \
-    GTEST_SKIP() << "the BMP suite is not at " << kSuite << " (set FIGURETAS_BMPSUITE_DIR to where it is)"
+    if (!suitePresent()) {                                                                                         \
+        const std::string where = "the BMP suite is not at " + kSuite +                                            \
+                                  " (put it beside the checkout as ../shared/bmpsuite, or set "                    \
+                                  "FIGURETAS_BMPSUITE_DIR to where it is)";                                        \
+        if (suiteRequired())                                                                                       \
+            FAIL() << where;                                                                                       \
+        GTEST_SKIP() << where;                                                                                     \
+    }
 
 // refmap.tsv: file, bmp version, comma-separated reference images (the PNG names; the PPM
 // dumps in ref/ppm carry the same stem, with "rgb24.jpg" dumped as "rgb24-jpg.ppm").
@@ -148,7 +169,7 @@ TEST(BmpSuite, BadFilesThatAreRefused)
     SKIP_WITHOUT_SUITE();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"b/badbitcount.bmp", "profundidad de color no admitida"},
-        {"b/badheadersize.bmp", "el tamaño de la cabecera de información no es ninguno de los conocidos"},
+        {"q/pal8os2v2-16.bmp", "el tamaño de la cabecera de información no es ninguno de los conocidos"},
         {"b/badplanes.bmp", "el número de planos de color no es 1"},
         {"b/badwidth.bmp", "la anchura de la imagen es negativa"},
         {"b/reallybig.bmp", "la imagen tiene más de 268435456 (2^28) píxeles, el máximo que se puede abrir"},
@@ -163,6 +184,27 @@ TEST(BmpSuite, BadFilesThatAreRefused)
             ADD_FAILURE() << "opened";
         } catch (const Failure& f) {
             EXPECT_EQ(std::string(f.what()), message);
+        }
+    }
+}
+
+// Information headers of sizes the suite calls questionable or bad (the other system's
+// 64-byte header, and 66 bytes) are read for their first 40 bytes, like any header from 40 up.
+TEST(BmpSuite, HeadersOfAnySizeFrom40UpAreRead)
+{
+    SKIP_WITHOUT_SUITE();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"q/pal8os2v2.bmp", "pal8"},
+        {"q/pal8os2v2-sz.bmp", "pal8"},
+        {"b/badheadersize.bmp", "pal1"},
+    };
+    for (const auto& [name, reference] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            const Picture got = pictureOf(decodeSuiteFile(name));
+            EXPECT_EQ(mismatchWithAll(got, {kSuite + "/ref/ppm/" + reference + ".ppm"}), "");
+        } catch (const Failure& f) {
+            ADD_FAILURE() << "refused: " << f.what();
         }
     }
 }

@@ -5,8 +5,10 @@
 
 #include "HandMadeBitmap.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,7 @@ struct Precision {
 
 Precision precisionOf(const Surface& decoded)
 {
-    const FormatOfOrigin& o = *decoded.origin();
+    const FormatOfOrigin& o = *formatOfOrigin(decoded);
     if (o.bitsPerPixel != 16)
         return {};
     auto bits = [](std::uint32_t m) { return std::popcount(m); };
@@ -165,7 +167,7 @@ TEST_F(ForeignTools, OurReaderSeesWhatTheyReadInTheirOwnFiles)
         try {
             const Surface ours = decodeBitmap(readBytes(row.bitmap));
             EXPECT_EQ(difference(pictureOf(ours), *theirs, precisionOf(ours)), "");
-            const FormatOfOrigin& o = *ours.origin();
+            const FormatOfOrigin& o = *formatOfOrigin(ours);
             forms.insert(std::to_string(o.bitsPerPixel) + "/" + std::to_string(int(o.compression)) + "/" +
                          (o.header == FormatOfOrigin::Header::Core ? "core" : "info"));
         } catch (const Failure& f) {
@@ -299,7 +301,7 @@ TEST_F(ForeignTools, TheyReadWhatWeWrite)
         const Surface reread = decodeBitmap(readBytes(folder + "/" + name + ".bmp"));
         // On a paletted drawing the painted colours became the nearest table entries (the
         // round-trip tests check which); every other form holds what was drawn.
-        if (reread.origin()->bitsPerPixel > 8) {
+        if (formatOfOrigin(reread)->bitsPerPixel > 8) {
             EXPECT_EQ(difference(pictureOf(reread), pictureOf(surface), precisionOf(reread)), "") << "read by us";
         }
         for (const char* tool : {"pil", "im"}) {

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> HandMadeBitmap::bytes() const
         appendU16(out, planes);
         appendU16(out, bitsPerPixel);
         appendU32(out, compression);
-        appendU32(out, std::uint32_t(pixelData.size()));
+        appendU32(out, imageSize.value_or(std::uint32_t(pixelData.size())));
         appendU32(out, resolution);
         appendU32(out, resolution);
         appendU32(out, colorsUsed.value_or(std::uint32_t(palette.size())));

@@ -20,6 +20,7 @@ struct HandMadeBitmap {
     std::uint32_t compression = 0;
     std::uint32_t resolution = 2835;  // pixels per metre, both ways; the writer puts 0
     std::optional<std::uint32_t> colorsUsed;  // unset: the number of palette entries given
+    std::optional<std::uint32_t> imageSize;   // unset: the number of pixel data bytes given
     // Written after a 40-byte header, or inside a longer one (red, green, blue, alpha).
     std::vector<std::uint32_t> masks;
     std::vector<Color> palette;

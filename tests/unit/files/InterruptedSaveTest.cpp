@@ -5,7 +5,8 @@
 
 #include "SavingHelpers.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapEncoder.h"
+#include "files/DrawingFiles.h"
 #include "files/Failure.h"
 #include "files/FileReplacing.h"
 

@@ -4,8 +4,10 @@
 #include "ChildProcess.h"
 #include "HandMadeBitmap.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapEncoder.h"
+#include "files/DrawingFiles.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +90,7 @@ TEST_F(LoadDrawing, AZeroByteFileOpensAsAnEmptyDrawing)
     writeBytes(folder.file("vacio.bmp"), {});
     const Surface s = loadDrawing(folder.file("vacio.bmp"));
     EXPECT_TRUE(s.empty());
-    EXPECT_FALSE(s.origin().has_value());
+    EXPECT_EQ(formatOfOrigin(s), nullptr);
 }
 
 TEST_F(LoadDrawing, ARunLengthFileKeepsItsBytes)
@@ -102,7 +104,7 @@ TEST_F(LoadDrawing, ARunLengthFileKeepsItsBytes)
     f.pixelData = {3, 1, 0, 1};
     writeBytes(folder.file("rle.bmp"), f.bytes());
     const Surface s = loadDrawing(folder.file("rle.bmp"));
-    EXPECT_EQ(s.origin()->encodedFile, f.bytes());
+    EXPECT_EQ(formatOfOrigin(s)->encodedFile, f.bytes());
     EXPECT_EQ(pictureOf(s), (Picture{3, 1, {clRed, clRed, clRed}}));
 }
 

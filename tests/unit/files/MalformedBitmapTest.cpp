@@ -4,7 +4,8 @@
 
 #include "HandMadeBitmap.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/Failure.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +105,17 @@ TEST(MalformedBitmap, FieldsThatAreRefused)
          "la compresión no corresponde a los bits por píxel"},
         {"compression: bit fields on 24 bits", broken(rgb24(1, 1), [](auto& f) { f.compression = 3; f.masks = {1, 2, 4}; }),
          "la compresión no corresponde a los bits por píxel"},
-        {"header size: 64, the other system's long header", broken(rgb24(1, 1), [](auto& f) { f.headerSize = 64; }),
-         "el tamaño de la cabecera de información no es ninguno de los conocidos"},
         {"header size: 0", withByte(rgb24(1, 1).bytes(), 14, 0),
          "el tamaño de la cabecera de información no es ninguno de los conocidos"},
+        {"header size: 39, one short of the usual header", broken(rgb24(1, 1), [](auto& f) { f.headerSize = 39; }),
+         "el tamaño de la cabecera de información no es ninguno de los conocidos"},
+        {"header size: 16, the other system's short form", broken(rgb24(1, 1), [](auto& f) { f.headerSize = 16; }),
+         "el tamaño de la cabecera de información no es ninguno de los conocidos"},
+        {"header size: 64, ending past the end of the file", withU32(rgb24(1, 1).bytes(), 14, 64), kShort},
+        {"header size: 2^32 - 1", withU32(rgb24(1, 1).bytes(), 14, 0xFFFFFFFF), kShort},
+        {"header size: 64, ending past the start of the pixels",
+         broken(rgb24(8, 1), [](auto& f) { f.headerSize = 64; f.dataOffset = 70; }),
+         "los píxeles empiezan dentro de las cabeceras"},
         {"width: negative", broken(rgb24(1, 1), [](auto& f) { f.width = -1; }), "la anchura de la imagen es negativa"},
         {"height: negative with run lengths", rle(8, {R}, 1, -1, {1, 0, 0, 1}).bytes(),
          "una imagen comprimida no puede guardar sus filas de arriba abajo"},
@@ -121,6 +129,10 @@ TEST(MalformedBitmap, FieldsThatAreRefused)
          "los píxeles empiezan dentro de las cabeceras"},
         {"the data offset: past the end", withU32(rgb24(1, 1).bytes(), 10, 1000), kShort},
         {"the data offset: 2^32 - 1", withU32(rgb24(1, 1).bytes(), 10, 0xFFFFFFFF), kShort},
+        {"the image size: run-length data cut short of it",
+         broken(rle(8, {W, R}, 2, 1, {2, 1, 0, 1}), [](auto& f) { f.imageSize = 6; }), kShort},
+        {"the image size: 2^32 - 1 bytes of run-length data",
+         broken(rle(4, {W, R}, 2, 1, {2, 0x11, 0, 1}), [](auto& f) { f.imageSize = 0xFFFFFFFF; }), kShort},
         {"the colour table: none before the pixels", broken(pal8({R}, 1, 1, {0, 0, 0, 0}), [](auto& f) { f.palette.clear(); f.colorsUsed = 0; }),
          "la imagen no tiene tabla de colores"},
     };
@@ -170,6 +182,8 @@ TEST(MalformedBitmap, FilesCutAtEveryBoundaryAreRefused)
     core.headerSize = 12;
     HandMadeBitmap v5 = rgb24(3, 2);
     v5.headerSize = 124;
+    // Run-length data has no length but the image size: every cut inside it is short of it.
+    const HandMadeBitmap runLengths = rle(8, {R, G}, 4, 2, {4, 1, 0, 0, 0, 4, 0, 1, 1, 0, 0, 1});
 
     struct Base {
         const char* name;
@@ -186,6 +200,7 @@ TEST(MalformedBitmap, FilesCutAtEveryBoundaryAreRefused)
         {"core header", core.bytes(), {14, 18, 20, 22, 24, 26, 26 + 3, 26 + 8, 26 + 9, 26 + 9 + 4, 26 + 9 + 6}},
         {"bit fields after a 40-byte header", masked.bytes(), {54, 58, 62, 65, 66, 66 + 8, 66 + 13}},
         {"124-byte header", v5.bytes(), {14, 18, 54, 100, 137, 138, 138 + 12, 138 + 20}},
+        {"run lengths", runLengths.bytes(), {54, 58, 62, 62 + 1, 62 + 2, 62 + 6, 62 + 11}},
     };
     for (const Base& base : bases) {
         for (std::size_t cut : base.cuts) {
@@ -224,7 +239,8 @@ void expectMended(const std::vector<Mended>& cases)
 
 // Run-length data that goes where it should not: runs, deltas and absolute runs past a row or
 // the picture are clipped, never wrapped to the next row nor written outside; pixels never set
-// keep index 0's colour; data cut short or without its end-of-bitmap shows what it has.
+// keep index 0's colour; data cut short or without its end-of-bitmap shows what it has, as
+// long as the file holds every byte its image size declares (or declares none).
 TEST(MalformedBitmap, RunLengthDataOutOfBoundsIsClipped)
 {
     const std::vector<Mended> cases = {
@@ -255,6 +271,10 @@ TEST(MalformedBitmap, RunLengthDataOutOfBoundsIsClipped)
          {2, 1, {R, G}}},
         {"RLE4, nibble 15 beyond a table of 3 reads entry 0", rle(4, {W, R, G}, 2, 1, {2, 0xF1, 0, 1}).bytes(),
          {2, 1, {W, R}}},
+        {"RLE8, data cut short of its runs with an image size of 0",
+         broken(rle(8, {W, R, G}, 4, 1, {0, 5, 1, 2}), [](auto& f) { f.imageSize = 0; }), {4, 1, {R, G, W, W}}},
+        {"RLE8, an image size smaller than the data", broken(rle(8, {W, R}, 2, 1, {2, 1, 0, 1}), [](auto& f) { f.imageSize = 1; }),
+         {2, 1, {R, R}}},
     };
     expectMended(cases);
 }

@@ -3,10 +3,14 @@
 
 #include "HandMadeBitmap.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapDecoder.h"
+#include "files/BitmapEncoder.h"
 #include "files/Failure.h"
+#include "files/FormatOfOrigin.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace fig::test {
 namespace {
@@ -122,8 +126,8 @@ TEST(RoundTrip, TheFormatOfOriginIsKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         const Surface s = decodeBitmap(c.file);
-        ASSERT_TRUE(s.origin().has_value());
-        const FormatOfOrigin& o = *s.origin();
+        ASSERT_NE(formatOfOrigin(s), nullptr);
+        const FormatOfOrigin& o = *formatOfOrigin(s);
         EXPECT_EQ(o.header, c.header);
         EXPECT_EQ(o.compression, c.compression);
         EXPECT_EQ(o.bitsPerPixel, c.bits);
@@ -171,7 +175,7 @@ TEST(RoundTrip, OtherHeadersAndRowOrdersAreWrittenInTheUsualForm)
             EXPECT_EQ(u32At(out, 54 + 4 * i), c.masksAt54[i]) << "mask " << i;
         const Surface again = decodeBitmap(out);
         EXPECT_EQ(firstDifference(pictureOf(again), pictureOf(s)), "");
-        EXPECT_EQ(again.origin()->palette, s.origin()->palette);
+        EXPECT_EQ(formatOfOrigin(again)->palette, formatOfOrigin(s)->palette);
     }
 }
 
@@ -259,10 +263,45 @@ TEST(RoundTrip, BlankAndPaintedRunLengthDrawingsAreWrittenAt24Bits)
     HandMadeBitmap rle8 = canonical(8, 1, 2, {1, 1, 0, 0, 1, 0, 0, 1}, {W, R});
     rle8.compression = 1;
     const Surface fromRle = painted(decodeBitmap(rle8.bytes()), 0x123456, 0, 0, 1, 1);
-    ASSERT_TRUE(fromRle.origin()->encodedFile.empty()) << "painting drops the kept file";
     std::vector<std::uint8_t> expected = oneByTwo;
     expected[54] = 0x00, expected[55] = 0x00, expected[56] = 0xFF;  // the bottom row is red there
     EXPECT_EQ(encodeBitmap(fromRle), expected);
+}
+
+// A run-length drawing is written back as the file it came from until its first painting
+// operation, even one that changes no pixel; choosing tools or moving the pen keeps the file.
+TEST(RoundTrip, ARunLengthFileIsKeptUntilTheFirstPaintingOperation)
+{
+    struct Operation {
+        const char* name;
+        std::function<void(Surface&)> run;
+        bool paints;
+    };
+    const Operation operations[] = {
+        {"lineTo", [](Surface& s) { s.lineTo(1, 1); }, true},
+        {"zero-length lineTo", [](Surface& s) { s.lineTo(0, 0); }, true},
+        {"empty ellipse", [](Surface& s) { s.ellipse(1, 1, 1, 5); }, true},
+        {"fillRect wholly outside", [](Surface& s) { s.fillRect(-9, -9, -1, -1); }, true},
+        {"moveTo", [](Surface& s) { s.moveTo(1, 1); }, false},
+        {"setPenColor", [](Surface& s) { s.setPenColor(clRed); }, false},
+        {"setPenWidth", [](Surface& s) { s.setPenWidth(3); }, false},
+        {"setPenStyle", [](Surface& s) { s.setPenStyle(PenStyle::psDot); }, false},
+        {"setBrushColor", [](Surface& s) { s.setBrushColor(clRed); }, false},
+    };
+    HandMadeBitmap rle4 = canonical(4, 3, 2, {3, 0x12, 0, 0, 2, 0x22, 0, 1}, {W, R, G});
+    rle4.compression = 2;
+    const std::vector<std::uint8_t> file = rle4.bytes();
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        Surface s = decodeBitmap(file);
+        op.run(s);
+        const std::vector<std::uint8_t> out = encodeBitmap(s);
+        EXPECT_EQ(out == file, !op.paints);
+        if (op.paints) {
+            EXPECT_EQ(u16At(out, 28), 24) << "written afresh at 24 bits";
+            EXPECT_EQ(pictureOf(decodeBitmap(out)), pictureOf(s));
+        }
+    }
 }
 
 TEST(RoundTrip, BlankDrawingsOfOddWidthsArePaddedToFourBytes)

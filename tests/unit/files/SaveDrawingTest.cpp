@@ -4,7 +4,8 @@
 #include "ChildProcess.h"
 #include "SavingHelpers.h"
 #include "TestPictures.h"
-#include "files/Bitmap.h"
+#include "files/BitmapEncoder.h"
+#include "files/DrawingFiles.h"
 #include "files/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "SavingHelpers.h"
 
-#include "files/Bitmap.h"
+#include "files/DrawingFiles.h"
 #include "files/Failure.h"
 
 #include <algorithm>

@@ -3,20 +3,9 @@
 #include "../drawing/Surface.h"
 #include "Durability.h"
 
-#include <cstdint>
-#include <span>
 #include <string>
-#include <vector>
 
 namespace fig {
-
-// Decodes a whole Windows bitmap file. Throws Failure with a readable message when the bytes
-// are not a bitmap this reader accepts. Zero bytes decode as an empty 0 x 0 drawing.
-Surface decodeBitmap(std::span<const std::uint8_t> file);
-
-// Encodes a drawing in the form it came in (see FormatOfOrigin); an empty drawing gives no
-// bytes at all.
-std::vector<std::uint8_t> encodeBitmap(const Surface& surface);
 
 // Reads the file at `path` and decodes it. Throws Failure naming the path.
 Surface loadDrawing(const std::string& path);
