@@ -33,7 +33,7 @@ void Form::showEvent(QShowEvent* event)
             // at their frame's corner, which would shift it by the frame at every return.
             setGeometry(QRect(*shownAt_, size()));
         else if (!testAttribute(Qt::WA_Moved))
-            centreFrameOn(this, desktopWorkArea());
+            centreFrameOn(this, wholeDesktop());
     }
     QWidget::showEvent(event);
 }

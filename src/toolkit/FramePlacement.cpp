@@ -8,11 +8,13 @@
 
 namespace fig::toolkit {
 
-QRect desktopWorkArea()
+QRect wholeDesktop()
 {
+    // Every screen whole, panels included: a panel takes room from the desktop but does not
+    // move its centre, so the window stands where it would on a desktop without one.
     QRect area;
     for (QScreen* screen : QGuiApplication::screens())
-        area = area.united(screen->availableGeometry());
+        area = area.united(screen->geometry());
     return area;
 }
 

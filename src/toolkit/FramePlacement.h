@@ -6,9 +6,8 @@ class QWidget;
 
 namespace fig::toolkit {
 
-// The desktop's work area: the union of every screen's area, less what the window manager
-// keeps free for panels. With no window manager it is the whole desktop.
-QRect desktopWorkArea();
+// The whole desktop: the union of every screen's area, the room panels take included.
+QRect wholeDesktop();
 
 // Moves a top-level window that is about to be mapped so that the window as the user sees
 // it, the window manager's frame included, is centred on `area`. On X11 the frame is asked

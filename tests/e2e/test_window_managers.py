@@ -1,8 +1,8 @@
 """The windows under a real window manager (FIGURETAS_WM names it; "none" is the bare server),
-measured from the properties the manager and the program exchange: both windows centred on
-the work area frame included, in the same place, fixed in size, with a close box only; the
-boxes modal, transient for their window, centred on the screen, the focus given back after
-them; Alt+F4 as the close box."""
+measured from the properties the manager and the program exchange: both windows centred on the
+whole desktop frame included (a panel shrinks the work area but does not move them), in the
+same place, fixed in size, with a close box only; the boxes modal, transient for their window,
+centred on the screen, the focus given back after them; Alt+F4 as the close box."""
 
 import os
 import sys
@@ -48,6 +48,7 @@ class UnderAWindowManager(RealWindowTest):
             self.assertTrue(wait_for(lambda: self.props.work_area() == (0, PANEL_HEIGHT, 1280, 1024 - PANEL_HEIGHT)),
                             f"the panel did not shrink the work area: {self.props.work_area()}")
         self.work_area = self.props.work_area() or (0, 0, *self.screen)
+        self.desktop = (0, 0, *self.screen)
 
     def shown(self, window):
         """Waits until the manager has framed the window, and returns its frame's place."""
@@ -84,11 +85,11 @@ class UnderAWindowManager(RealWindowTest):
         p, first = self.start_main()
         self.assertStatus(p, texts.INICIANDO)
         main_frame = self.props.frame_rect(p.window)
-        report(f"main window frame {main_frame}, work area {self.work_area}, "
+        report(f"main window frame {main_frame}, desktop {self.desktop}, work area {self.work_area}, "
                f"extents {self.props.frame_extents(p.window)}")
         # Placed before it was mapped: the first place the manager gave it is the last.
         self.assertEqual(first, main_frame, "the main window moved after it appeared")
-        self.assertLessEqual(max(centre_offset(main_frame, self.work_area)), 2, main_frame)
+        self.assertLessEqual(max(centre_offset(main_frame, self.desktop)), 2, main_frame)
         self.assertFixedWithCloseBoxOnly(p.window, "main window")
 
         p.click("Button5")
