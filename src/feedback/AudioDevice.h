@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace fig {
 
@@ -19,9 +20,10 @@ enum class AudioDeviceState {
     Closed,      // the process is exiting: the device was closed, or abandoned while opening
 };
 
-// Initialises SDL audio and opens the default output in the mixer's format, paused, with
-// mixer feeding it. Returns the device's id, or 0 with SDL_GetError() telling why. It may
-// block inside the driver for seconds, so only the background thread calls it.
+// Loads SDL, initialises its audio and opens the default output in the mixer's format,
+// paused, with mixer feeding it. Returns the device's id; throws std::runtime_error with
+// SDL's reason when there is none. It may block inside the driver for seconds, so only the
+// background thread calls it.
 std::uint32_t openSdlAudioDevice(Mixer& mixer);
 
 // The process's one audio output and its mixer, shared by every player. The driver is opened
@@ -37,11 +39,13 @@ public:
     // thread may still be inside the driver when static objects are destroyed at exit.
     static AudioDevice& instance();
 
-    // Starts the background open once; later calls do nothing. Returns at once.
-    void startOpening();
+    // Starts the background open once; later calls do nothing. Returns at once. When the
+    // device turns out to be unavailable and silenceReportPrefix is not empty, one line
+    // "<prefix>: <reason>" goes to standard error.
+    void startOpening(std::string silenceReportPrefix = {});
 
-    // Hands out a mixer voice that no other live player uses.
-    int acquireVoice();
+    // Hands out a mixer voice that no other live player uses, holding samples.
+    int acquireVoice(std::vector<std::int16_t> samples);
     // Stops the voice and frees its samples before its player goes away.
     void releaseVoice(int voice);
 
@@ -97,7 +101,7 @@ private:
     Mixer mixer_;
     std::uint32_t device_ = 0;
     std::string reason_;
-    bool eventsStarted_ = false;
+    std::string silenceReportPrefix_;
     Opener opener_ = openSdlAudioDevice;
 };
 

@@ -6,6 +6,7 @@
 
 #include "feedback/AudioDevice.h"
 #include "feedback/SdlSound.h"
+#include "feedback/SdlSoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
 
     test::TempFolder folder;
     auto sound = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(1000)));
+    EXPECT_EQ(device.state(), AudioDeviceState::NotStarted) << "opening a sound touched the device";
+    startSoundOutput();
     EXPECT_EQ(device.state(), AudioDeviceState::Opening);
     sound->play();
     EXPECT_FALSE(sound->isPlaying());
