@@ -23,6 +23,16 @@ struct Point {
     friend bool operator==(Point, Point) = default;
 };
 
+// Part of the drawing: columns left..right-1 of rows top..bottom-1; empty when right <= left
+// or bottom <= top.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(Rect, Rect) = default;
+};
+
 // The drawing: its pixels together with the pen, the brush and the current position that
 // belong to it. Replacing the surface (every load) starts pen, brush and position again from
 // their defaults; choosing tools only changes the pen and brush of the surface in use.
@@ -74,10 +84,14 @@ public:
 
     // Called after every painting operation, so that the window shows it at once.
     void setPaintListener(std::function<void()> listener) { paintListener_ = std::move(listener); }
+    // The part of the drawing that the last painting operation may have changed, within the
+    // drawing; the rest of it is as it was. Lets the window show only that part again.
+    Rect lastChange() const { return lastChange_; }
 
 private:
-    // Every painting operation ends here: it drops the kept file bytes and tells the listener.
-    void painted();
+    // Every painting operation ends here with the box it may have changed (any coordinates):
+    // it drops the kept file bytes and tells the listener.
+    void painted(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
     detail::PixelView view();
     // The pen as drawn: a width below 1 draws as 1, and an absurdly large one is capped.
     detail::Pen pen() const;
@@ -92,6 +106,7 @@ private:
     Point position_{};
     std::optional<FormatOfOrigin> origin_;
     std::function<void()> paintListener_;
+    Rect lastChange_;
 };
 
 } // namespace fig
