@@ -12,7 +12,12 @@ void installFontSubstitutes()
 
 QFont windowFont(int pixelSize, bool bold, Face face)
 {
-    QFont font(face == Face::Serif ? QStringLiteral("MS Serif") : QStringLiteral("MS Sans Serif"));
+    const QString named = face == Face::Serif ? QStringLiteral("MS Serif") : QStringLiteral("MS Sans Serif");
+    // The installed substitutes come first, so the font is found without first looking for
+    // the named face, which is never installed, and asking for the fallbacks of a face that
+    // is missing, which costs about as much again as loading the font.
+    QFont font;
+    font.setFamilies(QFont::substitutes(named) << named);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferDefault);
