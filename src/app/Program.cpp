@@ -49,7 +49,7 @@ void prepareApplication(QTranslator& translator)
     // Before any box can be shown, the start-up error box included.
     toolkit::installQtSpanish(translator);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
+    QApplication::setWindowIcon(toolkit::programIcon());
     toolkit::installFontSubstitutes();
 }
 

@@ -1,5 +1,8 @@
 #include "Theme.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace fig::toolkit {
 
 void installFontSubstitutes()
@@ -8,6 +11,19 @@ void installFontSubstitutes()
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("MS Serif"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
+}
+
+QIcon programIcon()
+{
+    // With the format named and no guessing, the image reader does not ask every image
+    // plugin whether it can read the file, which would load each of them and the libraries
+    // behind them before the window is up.
+    static const QIcon icon = [] {
+        QImageReader reader(QStringLiteral(":/icon/icon32.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return QIcon(QPixmap::fromImage(reader.read()));
+    }();
+    return icon;
 }
 
 QFont windowFont(int pixelSize, bool bold, Face face)
