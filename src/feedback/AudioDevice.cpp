@@ -69,9 +69,11 @@ AudioDevice& AudioDevice::instance()
 void AudioDevice::startOpening(std::string silenceReportPrefix)
 {
     std::lock_guard lock(mutex_);
+    // A first request to play may have started the device already; the report still goes out.
+    if (!silenceReportPrefix.empty())
+        silenceReportPrefix_ = std::move(silenceReportPrefix);
     if (state_ != AudioDeviceState::NotStarted)
         return;
-    silenceReportPrefix_ = std::move(silenceReportPrefix);
     std::atexit([] { instance().closeForExit(); });
 
     try {
@@ -107,6 +109,11 @@ void AudioDevice::openInBackground(const Opener& opener)
     if (device != 0) {
         device_ = device;
         state_ = AudioDeviceState::Ready;
+        // The audio thread does not read the mixer yet, so this lock alone covers it.
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [voice, madeAt] : earlyRequests_)
+            if (now - madeAt <= kLateStartLimit)
+                mixer_.play(voice);
         // The device was opened paused: until now players changed the mixer under this
         // object's lock alone, so the audio thread may read it only from here on.
         loadedSdlLibrary()->pauseAudioDevice(device_, 0);
@@ -118,7 +125,20 @@ void AudioDevice::openInBackground(const Opener& opener)
         if (!silenceReportPrefix_.empty())
             std::fprintf(stderr, "%s: %s\n", silenceReportPrefix_.c_str(), reason_.c_str());
     }
+    earlyRequests_.clear();
     settled_.notify_all();
+}
+
+void AudioDevice::play(int voice)
+{
+    std::lock_guard lock(mutex_);
+    if (state_ == AudioDeviceState::Ready) {
+        lockAudio();
+        mixer_.play(voice);
+        unlockAudio();
+    } else if (state_ == AudioDeviceState::Opening) {
+        earlyRequests_.emplace_back(voice, std::chrono::steady_clock::now());
+    }
 }
 
 void AudioDevice::lockAudio() const
@@ -148,6 +168,7 @@ int AudioDevice::acquireVoice(std::vector<std::int16_t> samples)
 void AudioDevice::releaseVoice(int voice)
 {
     std::lock_guard lock(mutex_);
+    std::erase_if(earlyRequests_, [voice](const auto& request) { return request.first == voice; });
     // Once this returns the audio thread can no longer reach the voice's samples, so the
     // player may go away even in the middle of its sound.
     if (state_ != AudioDeviceState::Ready) {

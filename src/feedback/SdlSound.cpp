@@ -21,10 +21,9 @@ SdlSound::~SdlSound()
 
 void SdlSound::play()
 {
-    // A program that never started the device starts it now; this request is dropped like
-    // every one made while the device opens.
+    // A program that never started the device starts it now.
     device_.startOpening();
-    device_.whenReady([this] { device_.changeMixer([this](Mixer& mixer) { mixer.play(voice_); }); });
+    device_.play(voice_);
 }
 
 bool SdlSound::isPlaying() const

@@ -24,7 +24,8 @@ public:
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Returns at once. Dropped while the device is still opening or missing.
+    // Returns at once. Heard once the device is ready, if it becomes ready soon enough
+    // (AudioDevice::play); silent when it is missing.
     void play() override;
 
     // Whether this player's sound is being mixed now. False whenever the device is not ready.

@@ -17,6 +17,9 @@ import unittest
 # The private X server and the input on it are the ones the window tests use, found from this
 # file's own place so that the test runs the same from ctest and by hand.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import controls  # noqa: E402
+from harness import pulseaudio  # noqa: E402
 from harness.processes import WAIT_TIMEOUT, end_group, spawn, wait_for  # noqa: E402
 from harness.workfolder import environment  # noqa: E402
 from harness.xserver import XServer  # noqa: E402
@@ -204,6 +207,26 @@ class StartUp(unittest.TestCase):
         self.assertEqual(len(lines), 1, self.stderr())
         self.assertRegex(lines[0], r"^Figuretas: sin sonido: \S")
         self.assertNotIn("ALSA lib", self.stderr())
+
+    @unittest.skipUnless(pulseaudio.available(), "PulseAudio is not installed")
+    def test_a_click_as_soon_as_the_window_shows_is_heard(self):
+        # The sound library and the device are made ready only after the window is up; a
+        # click that comes first must still be heard.
+        server = pulseaudio.PulseServer()
+        self.addCleanup(server.close)
+
+        def start_and_click_at_once():
+            self.start(SDL_AUDIODRIVER="pulseaudio", PULSE_SERVER=server.address)
+            window = wait_for(lambda: shown(self.display, MAIN_CAPTION) or self.program.poll() is not None,
+                              TIMEOUT, interval=0.005)
+            self.assertIsInstance(window, list, self.stderr())
+            left, top = self.display.geometry(window[0])[:2]
+            x, y = controls.centre(controls.MAIN["Labelrojo"])
+            self.display.click(left + x, top + y)
+
+        self.assertGreater(server.heard_while(start_and_click_at_once), 1000, "the first click was not heard")
+        self.display.close_window(shown(self.display, MAIN_CAPTION)[0])
+        self.assertEqual(self.wait_exit(), 0, self.stderr())
 
     def test_without_the_drawings_folder_the_program_starts(self):
         os.rmdir(os.path.join(self.folder, "Dibujos"))
