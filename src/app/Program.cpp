@@ -10,19 +10,46 @@
 #include "../toolkit/Theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
 
 namespace fig {
 
+namespace {
+
+// The sound library and the audio device wait until the main window has been painted and
+// shown for a moment. Loading SDL maps some thirty libraries of its own (sound servers,
+// their codecs, the display systems), which would otherwise delay the window's first complete
+// frame. The sound files themselves were checked before the window was made, and a request
+// to play that came first would start the device itself.
+constexpr int kSoundAfterFirstPaintMs = 100;
+
+class StartSoundAfterFirstPaint final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(kSoundAfterFirstPaintMs, [] {
+                startSoundOutput(toolkit::Application::title().toStdString() + ": sin sonido");
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void prepareApplication(QTranslator& translator)
 {
     // Before any box can be shown, the start-up error box included.
     toolkit::installQtSpanish(translator);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
+    QApplication::setWindowIcon(toolkit::programIcon());
     toolkit::installFontSubstitutes();
 }
 
@@ -46,6 +73,8 @@ bool createWindows()
 
 void showMainWindow()
 {
+    static StartSoundAfterFirstPaint startSound;
+    Form1->installEventFilter(&startSound);
     toolkit::Application::showForm(Form1);
 }
 

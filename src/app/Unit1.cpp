@@ -61,7 +61,7 @@ void withTextColour(QWidget* w, Color c)
 TForm1::TForm1(const SoundPlayerFactory& openSound) : toolkit::Form("Form1", 632, 453)
 {
     setWindowTitle(QString(75, QLatin1Char(' ')) + QStringLiteral("FIGURETAS 1.0."));
-    setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
+    setWindowIcon(toolkit::programIcon());
     setFont(windowFont(11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toolkit::toQColor(toolkit::clBtnFace));

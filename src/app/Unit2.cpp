@@ -20,7 +20,7 @@ using toolkit::windowFont;
 TForm2::TForm2() : toolkit::Form("Form2", 632, 453)
 {
     setWindowTitle(QStringLiteral("       AYUDA DE \"FIGURETAS\""));
-    setWindowIcon(QIcon(QStringLiteral(":/icon/icon32.png")));
+    setWindowIcon(toolkit::programIcon());
     setFont(windowFont(11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toolkit::toQColor(toolkit::clBtnFace));

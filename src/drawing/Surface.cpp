@@ -44,14 +44,21 @@ void Surface::lineTo(int x, int y)
 {
     const Point from = position_;
     position_ = {x, y};
-    detail::paintLine(view(), from, position_, pen(), brushColor_);
-    painted();
+    const detail::Pen drawn = pen();
+    detail::paintLine(view(), from, position_, drawn, brushColor_);
+    // A wide pen reaches at most half its width beyond the line's own pixels.
+    const int reach = drawn.width;
+    painted(std::int64_t(std::min(from.x, x)) - reach, std::int64_t(std::min(from.y, y)) - reach,
+            std::int64_t(std::max(from.x, x)) + reach + 1, std::int64_t(std::max(from.y, y)) + reach + 1);
 }
 
 void Surface::ellipse(int x1, int y1, int x2, int y2)
 {
-    detail::paintEllipse(view(), x1, y1, x2, y2, pen(), brushColor_);
-    painted();
+    const detail::Pen drawn = pen();
+    detail::paintEllipse(view(), x1, y1, x2, y2, drawn, brushColor_);
+    const int reach = drawn.width;
+    painted(std::int64_t(std::min(x1, x2)) - reach, std::int64_t(std::min(y1, y2)) - reach,
+            std::int64_t(std::max(x1, x2)) + reach + 1, std::int64_t(std::max(y1, y2)) + reach + 1);
 }
 
 void Surface::fillRect(int left, int top, int right, int bottom)
@@ -63,12 +70,15 @@ void Surface::fillRect(int left, int top, int right, int bottom)
     const int lastRow = std::min<std::int64_t>(std::int64_t(bottom) - 1, height_ - 1);
     for (std::int64_t y = firstRow; y <= lastRow; ++y)
         v.span(y, left, std::int64_t(right) - 1, brushColor_);
-    painted();
+    painted(left, top, right, bottom);
 }
 
-void Surface::painted()
+void Surface::painted(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
+    const auto within = [](std::int64_t v, int size) { return int(std::clamp<std::int64_t>(v, 0, size)); };
+    lastChange_ = {within(left, width_), within(top, height_), within(right, width_), within(bottom, height_)};
     ++revision_;
+    keptUntilPainted_.reset();
     if (paintListener_)
         paintListener_();
 }

@@ -22,6 +22,16 @@ struct Point {
     friend bool operator==(Point, Point) = default;
 };
 
+// Part of the drawing: columns left..right-1 of rows top..bottom-1; empty when right <= left
+// or bottom <= top.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(Rect, Rect) = default;
+};
+
 // The drawing: its pixels together with the pen, the brush and the current position that
 // belong to it. Replacing the surface (every load) starts pen, brush and position again from
 // their defaults; choosing tools only changes the pen and brush of the surface in use.
@@ -77,13 +87,21 @@ public:
     // changed a pixel; choosing tools and moving the pen do not count. What was kept from a
     // file stands for the drawing only while this is 0.
     std::uint64_t revision() const { return revision_; }
+    // Something its maker keeps only for as long as the drawing is as it was made: the first
+    // painting operation lets it go, memory and all. The surface never looks inside.
+    void keepUntilPainted(std::any kept) { keptUntilPainted_ = std::move(kept); }
+    const std::any& keptUntilPainted() const { return keptUntilPainted_; }
 
     // Called after every painting operation, so that the window shows it at once.
     void setPaintListener(std::function<void()> listener) { paintListener_ = std::move(listener); }
+    // The part of the drawing that the last painting operation may have changed, within the
+    // drawing; the rest of it is as it was. Lets the window show only that part again.
+    Rect lastChange() const { return lastChange_; }
 
 private:
-    // Every painting operation ends here: it counts a revision and tells the listener.
-    void painted();
+    // Every painting operation ends here with the box it may have changed (any coordinates):
+    // it counts a revision, notes the box and tells the listener.
+    void painted(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
     detail::PixelView view();
     // The pen as drawn: a width below 1 draws as 1, and an absurdly large one is capped.
     detail::Pen pen() const;
@@ -98,7 +116,9 @@ private:
     Point position_{};
     std::any origin_;
     std::uint64_t revision_ = 0;
+    std::any keptUntilPainted_;
     std::function<void()> paintListener_;
+    Rect lastChange_;
 };
 
 } // namespace fig

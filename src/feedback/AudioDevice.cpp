@@ -1,9 +1,11 @@
 #include "AudioDevice.h"
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -15,6 +17,8 @@ namespace {
 // that slow machines do not stutter.
 constexpr int kDeviceBufferFrames = 1024;
 
+constexpr Uint32 kSdlParts = SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+
 void feedDevice(void* mixer, Uint8* stream, int bytes)
 {
     static_cast<Mixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
@@ -25,8 +29,18 @@ void feedDevice(void* mixer, Uint8* stream, int bytes)
 
 std::uint32_t openSdlAudioDevice(Mixer& mixer)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return 0;
+    std::string reason;
+    const SdlLibrary* sdl = loadSdlLibrary(&reason);
+    if (!sdl)
+        throw std::runtime_error(reason);
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that the
+    // Qt event loop never reads, so Ctrl+C would no longer end the program.
+    sdl->setHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "FIGURETAS");
+    // SDL's audio reports devices that come and go through its event queue, so that starts
+    // too; it touches no driver.
+    if (sdl->initSubSystem(kSdlParts) != 0)
+        throw std::runtime_error(sdl->getError());
     SDL_AudioSpec want{};
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
@@ -37,11 +51,11 @@ std::uint32_t openSdlAudioDevice(Mixer& mixer)
     // No change is allowed, so SDL converts to whatever the hardware wants and the sounds
     // need converting only once, to the mixer's own format.
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = sdl->openAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        const std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetError("%s", reason.c_str());
+        const std::string why = sdl->getError();
+        sdl->quitSubSystem(kSdlParts);
+        throw std::runtime_error(why);
     }
     return device;
 }
@@ -52,21 +66,14 @@ AudioDevice& AudioDevice::instance()
     return *device;
 }
 
-void AudioDevice::startOpening()
+void AudioDevice::startOpening(std::string silenceReportPrefix)
 {
     std::lock_guard lock(mutex_);
+    // A first request to play may have started the device already; the report still goes out.
+    if (!silenceReportPrefix.empty())
+        silenceReportPrefix_ = std::move(silenceReportPrefix);
     if (state_ != AudioDeviceState::NotStarted)
         return;
-
-    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that the
-    // Qt event loop never reads, so Ctrl+C would no longer end the program.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "FIGURETAS");
-    // SDL's hints are a list without a lock. Starting SDL's core and its event queue (which
-    // audio needs anyway) here, before the thread exists, leaves the background open only
-    // reading that list while this thread goes on reading it to decode the next sounds.
-    // It takes well under a millisecond and touches no driver.
-    eventsStarted_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     std::atexit([] { instance().closeForExit(); });
 
     try {
@@ -86,14 +93,13 @@ void AudioDevice::openInBackground(const Opener& opener)
     std::string reason;
     try {
         device = opener(mixer_);
-        if (device == 0)
-            reason = SDL_GetError();
     } catch (const std::exception& error) {
         reason = error.what();
     }
     // SDL keeps this thread's error message in thread-local storage that only SDL's own
     // threads release on their own; without this the message would leak with the thread.
-    SDL_TLSCleanup();
+    if (const SdlLibrary* sdl = loadedSdlLibrary())
+        sdl->tlsCleanup();
 
     std::lock_guard lock(mutex_);
     // Exit began while the driver was opening: the process is ending, so the device is left
@@ -103,41 +109,66 @@ void AudioDevice::openInBackground(const Opener& opener)
     if (device != 0) {
         device_ = device;
         state_ = AudioDeviceState::Ready;
+        // The audio thread does not read the mixer yet, so this lock alone covers it.
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [voice, madeAt] : earlyRequests_)
+            if (now - madeAt <= kLateStartLimit)
+                mixer_.play(voice);
         // The device was opened paused: until now players changed the mixer under this
         // object's lock alone, so the audio thread may read it only from here on.
-        SDL_PauseAudioDevice(device_, 0);
+        loadedSdlLibrary()->pauseAudioDevice(device_, 0);
     } else {
         state_ = AudioDeviceState::Unavailable;
         reason_ = reason.empty() ? "no se pudo abrir el audio" : reason;
+        // One line, so that a user who started the program from a terminal knows why it is
+        // silent.
+        if (!silenceReportPrefix_.empty())
+            std::fprintf(stderr, "%s: %s\n", silenceReportPrefix_.c_str(), reason_.c_str());
     }
+    earlyRequests_.clear();
     settled_.notify_all();
+}
+
+void AudioDevice::play(int voice)
+{
+    std::lock_guard lock(mutex_);
+    if (state_ == AudioDeviceState::Ready) {
+        lockAudio();
+        mixer_.play(voice);
+        unlockAudio();
+    } else if (state_ == AudioDeviceState::Opening) {
+        earlyRequests_.emplace_back(voice, std::chrono::steady_clock::now());
+    }
 }
 
 void AudioDevice::lockAudio() const
 {
-    SDL_LockAudioDevice(device_);
+    loadedSdlLibrary()->lockAudioDevice(device_);
 }
 
 void AudioDevice::unlockAudio() const
 {
-    SDL_UnlockAudioDevice(device_);
+    loadedSdlLibrary()->unlockAudioDevice(device_);
 }
 
-int AudioDevice::acquireVoice()
+int AudioDevice::acquireVoice(std::vector<std::int16_t> samples)
 {
     std::lock_guard lock(mutex_);
-    if (state_ != AudioDeviceState::Ready)
-        return mixer_.addVoice();
+    const bool running = state_ == AudioDeviceState::Ready;
     // A new voice may move every voice in memory, so the audio thread must not be mixing.
-    lockAudio();
+    if (running)
+        lockAudio();
     const int voice = mixer_.addVoice();
-    unlockAudio();
+    mixer_.setSamples(voice, std::move(samples));
+    if (running)
+        unlockAudio();
     return voice;
 }
 
 void AudioDevice::releaseVoice(int voice)
 {
     std::lock_guard lock(mutex_);
+    std::erase_if(earlyRequests_, [voice](const auto& request) { return request.first == voice; });
     // Once this returns the audio thread can no longer reach the voice's samples, so the
     // player may go away even in the middle of its sound.
     if (state_ != AudioDeviceState::Ready) {
@@ -199,14 +230,12 @@ void AudioDevice::closeForExit()
     if (state_ == AudioDeviceState::Ready) {
         // Closing waits for the audio thread to finish its buffer, after which nothing reads
         // the mixer again and players destroyed later free their samples under this lock alone.
-        SDL_CloseAudioDevice(device_);
+        const SdlLibrary* sdl = loadedSdlLibrary();
+        sdl->closeAudioDevice(device_);
         device_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->quitSubSystem(kSdlParts);
         state_ = AudioDeviceState::Closed;
     }
-    if (eventsStarted_)
-        SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    eventsStarted_ = false;
     settled_.notify_all();
 }
 

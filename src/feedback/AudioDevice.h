@@ -8,6 +8,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fig {
 
@@ -19,29 +21,37 @@ enum class AudioDeviceState {
     Closed,      // the process is exiting: the device was closed, or abandoned while opening
 };
 
-// Initialises SDL audio and opens the default output in the mixer's format, paused, with
-// mixer feeding it. Returns the device's id, or 0 with SDL_GetError() telling why. It may
-// block inside the driver for seconds, so only the background thread calls it.
+// Loads SDL, initialises its audio and opens the default output in the mixer's format,
+// paused, with mixer feeding it. Returns the device's id; throws std::runtime_error with
+// SDL's reason when there is none. It may block inside the driver for seconds, so only the
+// background thread calls it.
 std::uint32_t openSdlAudioDevice(Mixer& mixer);
 
 // The process's one audio output and its mixer, shared by every player. The driver is opened
 // by a detached thread so that no caller ever waits for it; until it is ready, players are
-// silent and every request to play is dropped. Every change to the mixer goes through this
+// silent. A request to play made while it opens is kept for a moment (kLateStartLimit): when
+// the device is ready within that time the sound starts then, so a click made as the window
+// appears is heard; a request older than that is dropped, as a sound that late would no
+// longer belong to its click. Every change to the mixer goes through this
 // object's lock, which the slow driver open never holds, and, once the device runs, through
 // SDL's audio lock too, which the audio thread holds only while it mixes one buffer.
 class AudioDevice {
 public:
     using Opener = std::function<std::uint32_t(Mixer&)>;
 
+    static constexpr std::chrono::milliseconds kLateStartLimit{250};
+
     // The object is created on first use and deliberately never destroyed: the detached
     // thread may still be inside the driver when static objects are destroyed at exit.
     static AudioDevice& instance();
 
-    // Starts the background open once; later calls do nothing. Returns at once.
-    void startOpening();
+    // Starts the background open once; later calls do nothing. Returns at once. When the
+    // device turns out to be unavailable and silenceReportPrefix is not empty, one line
+    // "<prefix>: <reason>" goes to standard error.
+    void startOpening(std::string silenceReportPrefix = {});
 
-    // Hands out a mixer voice that no other live player uses.
-    int acquireVoice();
+    // Hands out a mixer voice that no other live player uses, holding samples.
+    int acquireVoice(std::vector<std::int16_t> samples);
     // Stops the voice and frees its samples before its player goes away.
     void releaseVoice(int voice);
 
@@ -56,6 +66,11 @@ public:
         use();
         return true;
     }
+
+    // Starts the voice from the beginning unless it is sounding, once the device is ready:
+    // at once when it is, when it becomes ready within kLateStartLimit while it opens, and
+    // never when it is missing.
+    void play(int voice);
 
     // Runs change(mixer) while the audio thread is kept out of the mixer. Only for use inside
     // whenReady(), which guarantees that the device is open.
@@ -97,7 +112,9 @@ private:
     Mixer mixer_;
     std::uint32_t device_ = 0;
     std::string reason_;
-    bool eventsStarted_ = false;
+    std::string silenceReportPrefix_;
+    // Requests to play made while the device opens, with when each was made.
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> earlyRequests_;
     Opener opener_ = openSdlAudioDevice;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SdlSoundFile.h"
 #include "SoundPlayer.h"
 
 #include <memory>
@@ -16,15 +15,17 @@ class AudioDevice;
 // be used from any thread: all their mixer work happens under the device's lock.
 class SdlSound final : public SoundPlayer {
 public:
-    // Reads and checks the file (throwing fig::Failure), then starts the device open.
+    // Reads, checks and converts the file (throwing fig::Failure). Touches no device: the
+    // device starts with startSoundOutput(), or at the first request to play.
     static std::unique_ptr<SdlSound> open(const std::string& path);
 
-    explicit SdlSound(SdlSoundFile file);
+    explicit SdlSound(int voice);
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Returns at once. Dropped while the device is still opening or missing.
+    // Returns at once. Heard once the device is ready, if it becomes ready soon enough
+    // (AudioDevice::play); silent when it is missing.
     void play() override;
 
     // Whether this player's sound is being mixed now. False whenever the device is not ready.
@@ -34,12 +35,8 @@ public:
     int voice() const { return voice_; }
 
 private:
-    void convertLocked();
-
-    SdlSoundFile file_;
     AudioDevice& device_;
     int voice_;
-    bool converted_ = false;
 };
 
 } // namespace fig

@@ -1,5 +1,6 @@
 #include "SdlSoundPlayer.h"
 
+#include "AudioDevice.h"
 #include "SdlSound.h"
 
 namespace fig {
@@ -7,6 +8,11 @@ namespace fig {
 std::unique_ptr<SoundPlayer> openSdlSound(const std::string& path)
 {
     return SdlSound::open(path);
+}
+
+void startSoundOutput(const std::string& silenceReportPrefix)
+{
+    AudioDevice::instance().startOpening(silenceReportPrefix);
 }
 
 } // namespace fig

@@ -2,43 +2,35 @@
 
 #include "Mixer.h"
 
-#include <SDL.h>
-
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 
 namespace fig {
 
-std::vector<std::int16_t> convertForMixer(const std::vector<unsigned char>& wavBytes)
+std::vector<std::int16_t> convertForMixer(const WavSamples& sound)
 {
-    SDL_RWops* source = SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
-    if (!source)
+    const std::size_t channels = std::size_t(sound.channels);
+    const std::size_t frames = channels ? sound.samples.size() / channels : 0;
+    if (frames == 0 || sound.rate <= 0)
         return {};
-    SDL_AudioSpec wavFormat;
-    Uint8* decoded = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &decoded, &length))
-        return {};
+    const auto sample = [&](std::size_t frame, std::size_t side) {
+        return double(sound.samples[frame * channels + (channels > 1 ? side : 0)]);
+    };
 
-    SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
-    std::vector<Uint8> work;
-    if (needed >= 0) {
-        // SDL converts in place and may need several times the input's size on the way.
-        work.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-        std::memcpy(work.data(), decoded, length);
-        cvt.buf = work.data();
-        cvt.len = static_cast<int>(length);
-        cvt.len_cvt = static_cast<int>(length);
-        if (needed > 0 && SDL_ConvertAudio(&cvt) != 0)
-            cvt.len_cvt = 0;
+    const std::size_t outFrames = std::size_t(std::llround(double(frames) * kMixRate / sound.rate));
+    const double step = double(sound.rate) / kMixRate;
+    std::vector<std::int16_t> out(outFrames * kMixChannels);
+    for (std::size_t j = 0; j < outFrames; ++j) {
+        const double at = double(j) * step;
+        const std::size_t i = std::min(std::size_t(at), frames - 1);
+        const std::size_t next = std::min(i + 1, frames - 1);
+        const double part = at - double(i);
+        for (std::size_t side = 0; side < std::size_t(kMixChannels); ++side) {
+            const double value = sample(i, side) + (sample(next, side) - sample(i, side)) * part;
+            out[j * kMixChannels + side] = std::int16_t(std::lround(value));
+        }
     }
-    SDL_FreeWAV(decoded);
-    if (needed < 0)
-        return {};
-
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(cvt.len_cvt) / sizeof(std::int16_t));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
-    return samples;
+    return out;
 }
 
 } // namespace fig

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "WavDecoding.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace fig {
 
-// Decodes the bytes of a WAV file and converts its samples to the mixer's rate and stereo
-// 16-bit format. Returns no samples when SDL cannot decode or convert them, or when they
-// hold no whole frame: such a sound stays silent, which is all a user could notice of it.
-std::vector<std::int16_t> convertForMixer(const std::vector<unsigned char>& wavBytes);
+// The sound as interleaved stereo frames at the mixer's rate: mono is heard on both sides,
+// the first two channels of a wider file stand for the left and the right, and other rates
+// are resampled by linear interpolation, which is plenty for short cues.
+std::vector<std::int16_t> convertForMixer(const WavSamples& sound);
 
 } // namespace fig

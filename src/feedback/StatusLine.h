@@ -16,8 +16,16 @@ public:
     void set(const char* utf8Text) { set(QString::fromUtf8(utf8Text)); }
     void set(const QString& text)
     {
-        edit_->setText(text);
-        edit_->setCursorPosition(0);
+        // The same text again would only repaint the box (most of the cost of a stroke), so
+        // only what a replacement would change is done: the start of the text is brought into
+        // view and a selection is dropped.
+        if (text != edit_->text()) {
+            edit_->setText(text);
+            edit_->setCursorPosition(0);
+        } else if (edit_->cursorPosition() != 0 || edit_->hasSelectedText()) {
+            edit_->deselect();
+            edit_->setCursorPosition(0);
+        }
         if (observer_)
             observer_(text);
     }

@@ -52,13 +52,16 @@ Surface decode(std::span<const std::uint8_t> file, std::vector<std::uint8_t>* ow
         decodeUncompressedRows(file, header, palette, pixels);
         break;
     }
+    Surface surface(header.width, header.height, std::move(pixels), std::move(origin));
     if (runLength) {
+        KeptRunLengthFile kept;
         if (ownedFile)
-            origin.encodedFile = std::move(*ownedFile);
+            kept.bytes = std::move(*ownedFile);
         else
-            origin.encodedFile.assign(file.begin(), file.end());
+            kept.bytes.assign(file.begin(), file.end());
+        surface.keepUntilPainted(std::move(kept));
     }
-    return Surface(header.width, header.height, std::move(pixels), std::move(origin));
+    return surface;
 }
 
 } // namespace

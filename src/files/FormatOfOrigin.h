@@ -22,9 +22,12 @@ struct FormatOfOrigin {
     int bitsPerPixel = 24;
     std::vector<Color> palette;  // the colour table as read, for 1, 4 and 8 bits per pixel
     std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // for bit fields
+};
 
-    // For a run-length encoded file: the whole file as read (see keptFileOf).
-    std::vector<std::uint8_t> encodedFile;
+// What a run-length encoded file leaves with the drawing read from it: the whole file as read,
+// kept by the surface until its first painting operation (see keptFileOf).
+struct KeptRunLengthFile {
+    std::vector<std::uint8_t> bytes;
 };
 
 // The format the drawing was read in, or null for one that began blank.
@@ -35,14 +38,13 @@ inline const FormatOfOrigin* formatOfOrigin(const Surface& surface)
 
 // The bytes of the run-length file the drawing was read from, as long as no painting operation
 // has been issued on it (pen and brush changes do not count): until then saving writes them
-// back as they are. Empty for every other drawing. The bytes stay with the drawing until the
-// next load replaces it, since the surface cannot tell what they are.
+// back as they are. Empty for every other drawing, and once the drawing has been painted on.
 inline std::span<const std::uint8_t> keptFileOf(const Surface& surface)
 {
-    const FormatOfOrigin* origin = formatOfOrigin(surface);
-    if (!origin || surface.revision() != 0)
+    const auto* kept = std::any_cast<KeptRunLengthFile>(&surface.keptUntilPainted());
+    if (!kept || surface.revision() != 0)
         return {};
-    return origin->encodedFile;
+    return kept->bytes;
 }
 
 } // namespace fig

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -41,7 +42,7 @@ DrawingImage::DrawingImage(QWidget* parent, const char* name, QRect geometry)
     setObjectName(QString::fromLatin1(name));
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
-    surface_.setPaintListener([this] { update(); });
+    surface_.setPaintListener([this] { showChange(); });
 }
 
 DrawingImage::~DrawingImage()
@@ -53,11 +54,18 @@ DrawingImage::~DrawingImage()
 void DrawingImage::replaceSurface(Surface&& surface)
 {
     surface_ = std::move(surface);
-    surface_.setPaintListener([this] { update(); });
+    surface_.setPaintListener([this] { showChange(); });
     update();
 }
 
-void DrawingImage::paintEvent(QPaintEvent*)
+void DrawingImage::showChange()
+{
+    // Only the part a stroke changed is painted again: the rest of the window stays as it is.
+    const Rect r = surface_.lastChange();
+    update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+}
+
+void DrawingImage::paintEvent(QPaintEvent* event)
 {
     if (surface_.empty())
         return;
@@ -68,9 +76,9 @@ void DrawingImage::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setClipRect(rect());
-    const int w = std::min(surface_.width(), width());
-    const int h = std::min(surface_.height(), height());
-    p.drawImage(QRect(0, 0, w, h), view, QRect(0, 0, w, h));
+    const QRect shown = QRect(0, 0, std::min(surface_.width(), width()), std::min(surface_.height(), height()))
+                            .intersected(event->rect());
+    p.drawImage(shown, view, shown);
 }
 
 QPoint DrawingImage::drawingPoint(const QMouseEvent* event) const

@@ -37,6 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showChange();
     bool isTopmostAt(const QPointF& globalPos) const;
     QPoint drawingPoint(const QMouseEvent* event) const;
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 
 namespace fig::toolkit {
 
@@ -19,6 +20,9 @@ inline constexpr Color clWindowText = 0x000000;
 // by installed ones with the same metrics where the named faces are missing.
 enum class Face { SansSerif, Serif };
 QFont windowFont(int pixelSize, bool bold = false, Face face = Face::SansSerif);
+
+// The icon of both windows and of the boxes.
+QIcon programIcon();
 
 // Makes the named faces resolve to installed ones; call once before any window is built.
 void installFontSubstitutes();

@@ -17,6 +17,9 @@ import unittest
 # The private X server and the input on it are the ones the window tests use, found from this
 # file's own place so that the test runs the same from ctest and by hand.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import controls  # noqa: E402
+from harness import pulseaudio  # noqa: E402
 from harness.processes import WAIT_TIMEOUT, end_group, spawn, wait_for  # noqa: E402
 from harness.workfolder import environment  # noqa: E402
 from harness.xserver import XServer  # noqa: E402
@@ -43,8 +46,8 @@ def replace_with_text(path):
 
 
 def cut_inside_its_header(path):
-    # SDL plays what there is of a file cut among its samples; one cut inside its header has no
-    # sound to play.
+    # A sound cut among its samples plays what there is; one cut inside its header has no sound
+    # to play.
     with open(path, "rb") as f:
         data = f.read()
     with open(path, "wb") as f:
@@ -58,6 +61,26 @@ def make_empty(path):
 def make_folder(path):
     remove(path)
     os.mkdir(path)
+
+
+def make_pipe(path):
+    # Reading a named pipe waits for a writer that never comes.
+    remove(path)
+    os.mkfifo(path)
+
+
+def link_to_endless_device(path):
+    # Reading /dev/zero never ends.
+    remove(path)
+    os.symlink("/dev/zero", path)
+
+
+def has_sound_card():
+    try:
+        with open("/proc/asound/cards") as f:
+            return any(line.strip() and "no soundcards" not in line for line in f)
+    except OSError:
+        return False
 
 
 def windows(display, pattern, visible):
@@ -103,11 +126,12 @@ class StartUp(unittest.TestCase):
             self.display.close()
             shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start(self):
+    def start(self, **changes):
+        """Starts the program; a change to None leaves that variable out."""
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         # The sanitizer build's settings pass through; everything else starts clean.
-        env = environment(runtime, self.display.display)
+        env = environment(runtime, self.display.display, **changes)
         self.stderr_file = open(self.stderr_path, "wb")
         self.program = spawn([os.environ["FIGURETAS_EXE"]], cwd=self.folder, env=env,
                              stdout=subprocess.DEVNULL, stderr=self.stderr_file)
@@ -143,6 +167,8 @@ class StartUp(unittest.TestCase):
             ("c.WAV a text file", "bases/c.WAV", replace_with_text, "bases/c.WAV"),
             ("c.WAV empty", "bases/c.WAV", make_empty, "bases/c.WAV"),
             ("c.WAV cut inside its header", "bases/c.WAV", cut_inside_its_header, "bases/c.WAV"),
+            ("CLICK.WAV a named pipe", "bases/CLICK.WAV", make_pipe, "bases/CLICK.WAV"),
+            ("c.WAV a link to /dev/zero", "bases/c.WAV", link_to_endless_device, "bases/c.WAV"),
         ]
         for what, path, damage, named in cases:
             with self.subTest(what):
@@ -163,6 +189,44 @@ class StartUp(unittest.TestCase):
                 self.assertEqual(self.wait_exit(), 1, self.stderr())
                 self.assertEqual(created(self.display, MAIN_CAPTION), [])
                 self.assertNoSanitizerReport()
+
+    @unittest.skipIf(has_sound_card(), "this computer has a sound card")
+    def test_without_any_sound_output_the_terminal_gets_one_line(self):
+        # As on a computer with no sound card and no sound server, SDL left to choose: it
+        # ends up trying ALSA, whose library would write its own errors to the terminal.
+        self.start(SDL_AUDIODRIVER=None, PULSE_SERVER="unix:" + os.path.join(self.folder, "no-server"),
+                   PIPEWIRE_REMOTE=os.path.join(self.folder, "no-pipewire"))
+        window = wait_for(lambda: shown(self.display, MAIN_CAPTION) or self.program.poll() is not None, TIMEOUT)
+        self.assertIsInstance(window, list, "no main window; the program ended with %s and wrote:\n%s"
+                              % (self.program.poll(), self.stderr()))
+        # The device is opened shortly after the window shows, and found missing.
+        self.assertTrue(wait_for(lambda: "sin sonido" in self.stderr(), TIMEOUT), self.stderr())
+        self.display.close_window(window[0])
+        self.assertEqual(self.wait_exit(), 0, self.stderr())
+        lines = self.stderr().splitlines()
+        self.assertEqual(len(lines), 1, self.stderr())
+        self.assertRegex(lines[0], r"^Figuretas: sin sonido: \S")
+        self.assertNotIn("ALSA lib", self.stderr())
+
+    @unittest.skipUnless(pulseaudio.available(), "PulseAudio is not installed")
+    def test_a_click_as_soon_as_the_window_shows_is_heard(self):
+        # The sound library and the device are made ready only after the window is up; a
+        # click that comes first must still be heard.
+        server = pulseaudio.PulseServer()
+        self.addCleanup(server.close)
+
+        def start_and_click_at_once():
+            self.start(SDL_AUDIODRIVER="pulseaudio", PULSE_SERVER=server.address)
+            window = wait_for(lambda: shown(self.display, MAIN_CAPTION) or self.program.poll() is not None,
+                              TIMEOUT, interval=0.005)
+            self.assertIsInstance(window, list, self.stderr())
+            left, top = self.display.geometry(window[0])[:2]
+            x, y = controls.centre(controls.MAIN["Labelrojo"])
+            self.display.click(left + x, top + y)
+
+        self.assertGreater(server.heard_while(start_and_click_at_once), 1000, "the first click was not heard")
+        self.display.close_window(shown(self.display, MAIN_CAPTION)[0])
+        self.assertEqual(self.wait_exit(), 0, self.stderr())
 
     def test_without_the_drawings_folder_the_program_starts(self):
         os.rmdir(os.path.join(self.folder, "Dibujos"))

@@ -136,6 +136,52 @@ TEST(PaintingOperations, CallTheListenerOnceEach)
     }
 }
 
+TEST(PaintingOperations, ReportAChangedPartThatHoldsEveryPixelTheyChanged)
+{
+    // The window repaints only the reported part, so a changed pixel outside it would stay
+    // stale on the screen. Each case starts from a blank drawing with a black pen.
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> run;
+    };
+    const Case cases[] = {
+        {"thin diagonal", [](Surface& s) { s.moveTo(20, 30), s.lineTo(180, 170); }},
+        {"thick line up and left", [](Surface& s) { s.setPenWidth(3), s.moveTo(150, 120), s.lineTo(10, 5); }},
+        {"widest pen at the edge", [](Surface& s) { s.setPenWidth(40), s.moveTo(0, 199), s.lineTo(199, 199); }},
+        {"dashed line", [](Surface& s) { s.setPenStyle(PenStyle::psDash), s.moveTo(5, 100), s.lineTo(195, 110); }},
+        {"line from far away", [](Surface& s) { s.moveTo(-2'000'000'000, 50), s.lineTo(60, 50); }},
+        {"stamp", [](Surface& s) { s.setBrushColor(clRed), s.ellipse(90, 90, 115, 116); }},
+        {"thick ellipse turned over", [](Surface& s) { s.setPenWidth(3), s.ellipse(60, 70, 20, 10); }},
+        {"floor band", [](Surface& s) { s.setBrushColor(clOlive), s.fillRect(0, 180, 200, 200); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s;
+        const Surface before = s;
+        c.run(s);
+        const Rect r = s.lastChange();
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, s.width());
+        EXPECT_LE(r.bottom, s.height());
+        int changed = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                if (s.pixel(x, y) != before.pixel(x, y)) {
+                    ++changed;
+                    ASSERT_TRUE(x >= r.left && x < r.right && y >= r.top && y < r.bottom) << x << "," << y;
+                }
+        EXPECT_GT(changed, 0) << "nothing was painted; nothing is proved";
+    }
+
+    // A small stroke reports a small part, not the whole drawing.
+    Surface s;
+    s.moveTo(10, 10);
+    s.lineTo(20, 12);
+    const Rect r = s.lastChange();
+    EXPECT_LE((r.right - r.left) * (r.bottom - r.top), 20 * 10);
+}
+
 TEST(PaintingOperations, AreHarmlessOnAnEmptySurface)
 {
     for (const auto& size : {std::pair{0, 0}, std::pair{0, 50}, std::pair{50, 0}}) {

@@ -6,6 +6,7 @@
 
 #include "feedback/AudioDevice.h"
 #include "feedback/SdlSound.h"
+#include "feedback/SdlSoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ private:
     bool open_ = false;
 };
 
-TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
+TEST(SoundDeviceLate, ARequestJustBeforeTheDeviceIsReadySoundsThenAnOlderOneNever)
 {
     AudioDevice& device = AudioDevice::instance();
     ASSERT_EQ(device.state(), AudioDeviceState::NotStarted) << "another test in this process opened a sound first";
@@ -53,25 +54,34 @@ TEST(SoundDeviceLate, RequestsBeforeTheDeviceIsReadyAreDroppedNotQueued)
     });
 
     test::TempFolder folder;
-    auto sound = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(1000)));
+    auto stale = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(1000)));
+    auto recent = SdlSound::open(folder.write("TRAZO.WAV", test::sineWav(1000)));
+    EXPECT_EQ(device.state(), AudioDeviceState::NotStarted) << "opening a sound touched the device";
+    startSoundOutput();
     EXPECT_EQ(device.state(), AudioDeviceState::Opening);
-    sound->play();
-    EXPECT_FALSE(sound->isPlaying());
 
+    // Like a click long before a slow driver is ready, and one as it becomes ready.
+    stale->play();
+    EXPECT_FALSE(stale->isPlaying());
+    std::this_thread::sleep_for(AudioDevice::kLateStartLimit + 100ms);
+    recent->play();
     gate.open();
     ASSERT_EQ(device.waitUntilSettled(10s), AudioDeviceState::Ready) << device.unavailableReason();
+
+    EXPECT_TRUE(test::waitUntil(recent->voice(), [](const VoiceReport& r) { return r.framesMixed > 0; }))
+        << "the request made as the device opened was lost";
+    EXPECT_EQ(test::reportOn(recent->voice()).starts, 1);
     {
         // A kept request could start at any moment after the device opened, so the voice
         // is watched for a while rather than looked at once.
-        EXPECT_FALSE(sound->isPlaying()) << "the early request was kept and started late";
         std::this_thread::sleep_for(300ms);
-        const VoiceReport report = test::reportOn(sound->voice());
-        EXPECT_EQ(report.starts, 0) << "the early request was kept and started late";
-        EXPECT_EQ(report.framesMixed, 0) << "the early request was kept and started late";
+        const VoiceReport report = test::reportOn(stale->voice());
+        EXPECT_EQ(report.starts, 0) << "the old request was kept and started late";
+        EXPECT_EQ(report.framesMixed, 0) << "the old request was kept and started late";
     }
 
-    sound->play();
-    EXPECT_TRUE(sound->isPlaying());
+    stale->play();
+    EXPECT_TRUE(stale->isPlaying());
 }
 
 TEST(SoundDeviceLate, ExitingWhileTheDeviceStillOpensDoesNotWaitForIt)

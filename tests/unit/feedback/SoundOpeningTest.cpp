@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -28,19 +29,20 @@ std::string failureOpening(const std::string& path)
     return "no exception";
 }
 
-void expectRefusalNaming(const std::string& path)
+// The message names the file first, then says what is wrong with it.
+void expectRefusalNaming(const std::string& path, const std::string& reason)
 {
     const std::string message = failureOpening(path);
-    EXPECT_EQ(message.rfind(path + ": no se puede abrir el sonido: ", 0), 0u) << message;
-    EXPECT_GT(message.size(), path.size() + 31) << "the reason is missing: " << message;
+    EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(reason, path.size()), std::string::npos) << message;
 }
+
+constexpr const char* kNotASound = "no se puede abrir el sonido: ";
 
 TEST(SoundOpening, AMissingFileFailsNamingThePathAndTheReason)
 {
     test::TempFolder folder;
-    const std::string path = folder.file("CLICK.WAV");
-    expectRefusalNaming(path);
-    EXPECT_NE(failureOpening(path).find("No such file"), std::string::npos) << failureOpening(path);
+    expectRefusalNaming(folder.file("CLICK.WAV"), "No such file");
 }
 
 TEST(SoundOpening, FilesThatAreNotSoundsFail)
@@ -67,16 +69,24 @@ TEST(SoundOpening, FilesThatAreNotSoundsFail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectRefusalNaming(folder.write(c.name, c.bytes));
+        expectRefusalNaming(folder.write(c.name, c.bytes), kNotASound);
     }
 }
 
-TEST(SoundOpening, AFolderNamedLikeASoundFails)
+TEST(SoundOpening, WhatIsNotAFileFailsAtOnce)
 {
+    // A pipe would wait for a writer for ever and a device would never end; neither is read.
     test::TempFolder folder;
-    const std::string path = folder.file("CLICK.WAV");
-    std::filesystem::create_directory(path);
-    expectRefusalNaming(path);
+    const std::string directory = folder.file("CARPETA.WAV");
+    std::filesystem::create_directory(directory);
+    const std::string pipe = folder.file("TUBERIA.WAV");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string endless = folder.file("CEROS.WAV");
+    std::filesystem::create_symlink("/dev/zero", endless);
+    for (const std::string& path : {directory, pipe, endless}) {
+        SCOPED_TRACE(path);
+        expectRefusalNaming(path, "no es un archivo normal");
+    }
 }
 
 TEST(SoundOpening, ValidSoundsOpen)

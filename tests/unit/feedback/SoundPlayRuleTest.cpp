@@ -6,6 +6,7 @@
 
 #include "feedback/AudioDevice.h"
 #include "feedback/SdlSound.h"
+#include "feedback/SdlSoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ protected:
     {
         longPath_ = folder_.write("LARGO.WAV", test::sineWav(1000));
         shortPath_ = folder_.write("CORTO.WAV", test::sineWav(30));
-        // The first open starts the device; every test here needs it running.
-        auto first = SdlSound::open(shortPath_);
+        // Every test here needs the device running.
+        startSoundOutput();
         ASSERT_EQ(AudioDevice::instance().waitUntilSettled(10s), AudioDeviceState::Ready)
             << AudioDevice::instance().unavailableReason();
     }

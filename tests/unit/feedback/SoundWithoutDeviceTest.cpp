@@ -5,6 +5,7 @@
 
 #include "feedback/AudioDevice.h"
 #include "feedback/SdlSound.h"
+#include "feedback/SdlSoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ TEST(SoundWithoutDevice, TheDeviceIsFoundMissingAndSaysWhy)
 {
     test::TempFolder folder;
     auto sound = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(30)));
+    startSoundOutput();
     EXPECT_EQ(AudioDevice::instance().waitUntilSettled(10s), AudioDeviceState::Unavailable);
     EXPECT_FALSE(AudioDevice::instance().unavailableReason().empty());
 }
@@ -26,6 +28,7 @@ TEST(SoundWithoutDevice, RequestsToPlayAreSilentlyIgnored)
     test::TempFolder folder;
     auto click = SdlSound::open(folder.write("CLICK.WAV", test::sineWav(300)));
     auto stroke = SdlSound::open(folder.write("TRAZO.WAV", test::sineWav(30)));
+    startSoundOutput();
     ASSERT_EQ(AudioDevice::instance().waitUntilSettled(10s), AudioDeviceState::Unavailable);
     EXPECT_NE(click->voice(), stroke->voice());
 

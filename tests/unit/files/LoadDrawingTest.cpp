@@ -104,7 +104,8 @@ TEST_F(LoadDrawing, ARunLengthFileKeepsItsBytes)
     f.pixelData = {3, 1, 0, 1};
     writeBytes(folder.file("rle.bmp"), f.bytes());
     const Surface s = loadDrawing(folder.file("rle.bmp"));
-    EXPECT_EQ(formatOfOrigin(s)->encodedFile, f.bytes());
+    const std::span<const std::uint8_t> kept = keptFileOf(s);
+    EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), f.bytes());
     EXPECT_EQ(pictureOf(s), (Picture{3, 1, {clRed, clRed, clRed}}));
 }
 

@@ -135,7 +135,8 @@ TEST(RoundTrip, TheFormatOfOriginIsKept)
         EXPECT_EQ(o.redMask, c.masks[0]);
         EXPECT_EQ(o.greenMask, c.masks[1]);
         EXPECT_EQ(o.blueMask, c.masks[2]);
-        EXPECT_EQ(o.encodedFile, c.keepsFile ? c.file : std::vector<std::uint8_t>{});
+        const std::span<const std::uint8_t> kept = keptFileOf(s);
+        EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), c.keepsFile ? c.file : std::vector<std::uint8_t>{});
     }
 }
 
@@ -297,6 +298,8 @@ TEST(RoundTrip, ARunLengthFileIsKeptUntilTheFirstPaintingOperation)
         op.run(s);
         const std::vector<std::uint8_t> out = encodeBitmap(s);
         EXPECT_EQ(out == file, !op.paints);
+        // The copy goes with the first painting operation, memory and all.
+        EXPECT_EQ(s.keptUntilPainted().has_value(), !op.paints);
         if (op.paints) {
             EXPECT_EQ(u16At(out, 28), 24) << "written afresh at 24 bits";
             EXPECT_EQ(pictureOf(decodeBitmap(out)), pictureOf(s));
