@@ -39,7 +39,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const char* text)
 {
-    auto* e = new QLineEdit(QString::fromUtf8(text), parent);
+    // The text is set once the box has its window's font: given to the constructor, it would
+    // be laid out first in the application's default face, loading that face and its fallbacks
+    // for nothing.
+    auto* e = new QLineEdit(parent);
+    e->setText(QString::fromUtf8(text));
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(geometry);
     e->setFocusPolicy(Qt::StrongFocus);

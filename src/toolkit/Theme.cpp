@@ -1,5 +1,6 @@
 #include "Theme.h"
 
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -26,14 +27,33 @@ QIcon programIcon()
     return icon;
 }
 
+namespace {
+
+// The first installed substitute of the named face, alone, so the font is found without first
+// looking for the named face, which is never installed. One family rather than the whole list:
+// Qt asks fontconfig for the fallbacks of every font given more than one family as soon as
+// it is loaded, where for one family it asks only when a character is missing from it. With
+// no substitute installed the list is kept and the font database picks as before.
+QStringList installedFamilies(const QString& named)
+{
+    // The database's own list, read as it is: asking whether each family exists would have
+    // fontconfig resolve it as an alias first, a whole match for every name.
+    const QStringList installed = QFontDatabase::families();
+    QStringList families = QFont::substitutes(named);
+    for (const QString& family : families)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return {family};
+    return families << named;
+}
+
+} // namespace
+
 QFont windowFont(int pixelSize, bool bold, Face face)
 {
-    const QString named = face == Face::Serif ? QStringLiteral("MS Serif") : QStringLiteral("MS Sans Serif");
-    // The installed substitutes come first, so the font is found without first looking for
-    // the named face, which is never installed, and asking for the fallbacks of a face that
-    // is missing, which costs about as much again as loading the font.
+    static const QStringList sans = installedFamilies(QStringLiteral("MS Sans Serif"));
+    static const QStringList serif = installedFamilies(QStringLiteral("MS Serif"));
     QFont font;
-    font.setFamilies(QFont::substitutes(named) << named);
+    font.setFamilies(face == Face::Serif ? serif : sans);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferDefault);
