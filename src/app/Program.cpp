@@ -51,6 +51,7 @@ void prepareApplication(QTranslator& translator)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(toolkit::programIcon());
     toolkit::installFontSubstitutes();
+    toolkit::preloadStylePictures();
 }
 
 bool createWindows()

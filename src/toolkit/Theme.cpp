@@ -1,8 +1,12 @@
 #include "Theme.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
+
+#include <cstddef>
 
 namespace fig::toolkit {
 
@@ -25,6 +29,50 @@ QIcon programIcon()
         return QIcon(QPixmap::fromImage(reader.read()));
     }();
     return icon;
+}
+
+namespace {
+
+// The key under which QPixmap keeps a picture it read from a file: the path, the file's time
+// and size and the kind of pixmap, the numbers written byte by byte, low digit first.
+template <typename T>
+QString hexBytes(T value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    QString text;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        text += QLatin1Char(digits[bytes[i] & 0xf]);
+        text += QLatin1Char(digits[bytes[i] >> 4]);
+    }
+    return text;
+}
+
+QString pixmapCacheKey(const QFileInfo& info)
+{
+    constexpr unsigned kPixmapType = 0;
+    return QStringLiteral("qt_pixmap") + info.absoluteFilePath()
+           + hexBytes(unsigned(info.lastModified().toSecsSinceEpoch())) + hexBytes(quint64(info.size()))
+           + hexBytes(kPixmapType);
+}
+
+} // namespace
+
+void preloadStylePictures()
+{
+    // The style draws every group frame from this picture, which it opens by name alone; the
+    // image reader then asks every image plugin whether it can read the file before reading it
+    // as PNG itself, loading each plugin and the libraries behind it. Read once as PNG and
+    // kept where the style looks first, it is the same picture without the plugins. Should the
+    // key ever differ, the style reads the file as before.
+    const QFileInfo info(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    if (!info.exists())
+        return;
+    QImageReader reader(info.filePath(), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (!picture.isNull())
+        QPixmapCache::insert(pixmapCacheKey(info), QPixmap::fromImage(picture));
 }
 
 namespace {

@@ -24,6 +24,10 @@ QFont windowFont(int pixelSize, bool bold = false, Face face = Face::SansSerif);
 // The icon of both windows and of the boxes.
 QIcon programIcon();
 
+// Reads the pictures the style draws controls with ahead of the style, the quick way; call
+// once the application exists, before any window is painted.
+void preloadStylePictures();
+
 // Makes the named faces resolve to installed ones; call once before any window is built.
 void installFontSubstitutes();
 
