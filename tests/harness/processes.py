@@ -30,17 +30,15 @@ def end_group(proc, grace=5, first_signal=signal.SIGTERM):
     """Ends a process started by spawn() together with everything it started: first_signal,
     then SIGKILL for what is left after the grace seconds."""
     if proc.poll() is None:
-        try:
-            os.killpg(proc.pid, first_signal)
-        except ProcessLookupError:
-            pass
-        try:
-            proc.wait(grace)
-        except subprocess.TimeoutExpired:
-            pass
+        _signal_group(proc, first_signal, grace)
     # Children that outlived the leader still carry its group id.
+    _signal_group(proc, signal.SIGKILL, grace)
+
+
+def _signal_group(proc, sig, grace):
+    """Sends sig to the process group led by proc and waits up to grace seconds for the leader."""
     try:
-        os.killpg(proc.pid, signal.SIGKILL)
+        os.killpg(proc.pid, sig)
     except ProcessLookupError:
         pass
     try:
