@@ -69,9 +69,13 @@ AudioDevice& AudioDevice::instance()
 void AudioDevice::startOpening(std::string silenceReportPrefix)
 {
     std::lock_guard lock(mutex_);
-    // A first request to play may have started the device already; the report still goes out.
-    if (!silenceReportPrefix.empty())
+    // A first request to play may have started the device already; the report still goes out,
+    // here if that opening has failed by now, or when it fails.
+    if (!silenceReportPrefix.empty() && silenceReportPrefix_.empty()) {
         silenceReportPrefix_ = std::move(silenceReportPrefix);
+        if (state_ == AudioDeviceState::Unavailable)
+            reportSilence();
+    }
     if (state_ != AudioDeviceState::NotStarted)
         return;
     std::atexit([] { instance().closeForExit(); });
@@ -81,6 +85,8 @@ void AudioDevice::startOpening(std::string silenceReportPrefix)
     } catch (const std::system_error& error) {
         state_ = AudioDeviceState::Unavailable;
         reason_ = error.what();
+        if (!silenceReportPrefix_.empty())
+            reportSilence();
         settled_.notify_all();
         return;
     }
@@ -120,13 +126,17 @@ void AudioDevice::openInBackground(const Opener& opener)
     } else {
         state_ = AudioDeviceState::Unavailable;
         reason_ = reason.empty() ? "no se pudo abrir el audio" : reason;
-        // One line, so that a user who started the program from a terminal knows why it is
-        // silent.
         if (!silenceReportPrefix_.empty())
-            std::fprintf(stderr, "%s: %s\n", silenceReportPrefix_.c_str(), reason_.c_str());
+            reportSilence();
     }
     earlyRequests_.clear();
     settled_.notify_all();
+}
+
+// One line, so that a user who started the program from a terminal knows why it is silent.
+void AudioDevice::reportSilence() const
+{
+    std::fprintf(stderr, "%s: %s\n", silenceReportPrefix_.c_str(), reason_.c_str());
 }
 
 void AudioDevice::play(int voice)
@@ -137,7 +147,11 @@ void AudioDevice::play(int voice)
         mixer_.play(voice);
         unlockAudio();
     } else if (state_ == AudioDeviceState::Opening) {
-        earlyRequests_.emplace_back(voice, std::chrono::steady_clock::now());
+        // A request too old to sound any more is let go, so a driver that never answers does
+        // not make the list grow with every click.
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(earlyRequests_, [now](const auto& request) { return now - request.second > kLateStartLimit; });
+        earlyRequests_.emplace_back(voice, now);
     }
 }
 

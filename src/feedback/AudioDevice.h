@@ -102,6 +102,7 @@ private:
     AudioDevice() = default;
 
     void openInBackground(const Opener& opener);
+    void reportSilence() const;
     void lockAudio() const;
     void unlockAudio() const;
     void closeForExit();

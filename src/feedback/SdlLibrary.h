@@ -15,7 +15,6 @@ struct SdlLibrary {
     decltype(&SDL_SetHintWithPriority) setHintWithPriority;
     decltype(&SDL_InitSubSystem) initSubSystem;
     decltype(&SDL_QuitSubSystem) quitSubSystem;
-    decltype(&SDL_GetCurrentAudioDriver) currentAudioDriver;
     decltype(&SDL_OpenAudioDevice) openAudioDevice;
     decltype(&SDL_CloseAudioDevice) closeAudioDevice;
     decltype(&SDL_PauseAudioDevice) pauseAudioDevice;
