@@ -30,8 +30,11 @@ protected:
             return;
         const QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
         QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        // Every box gets the same frame, so the window manager is asked once: a manager slow to
+        // answer would otherwise hold back every box by the wait.
+        static const QMargins frame = frameAround(this);
         if (screen)
-            centreFrameOn(this, screen->geometry());
+            centreFrameOn(this, screen->geometry(), frame);
     }
 };
 

@@ -18,12 +18,30 @@ QRect wholeDesktop()
     return area;
 }
 
+namespace {
+
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+QMargins frameAround(QWidget* window)
+{
+    // A manager that cannot say what frame it will draw gets the window centred without one.
+    return compositorPlacesWindows() ? QMargins() : x11FrameExtents(window).value_or(QMargins());
+}
+
 void centreFrameOn(QWidget* window, const QRect& area)
 {
-    if (area.isEmpty() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    centreFrameOn(window, area, frameAround(window));
+}
+
+void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
+{
+    if (area.isEmpty() || compositorPlacesWindows())
         return;
-    // A manager that cannot say what frame it will draw gets the window centred without one.
-    const QMargins frame = x11FrameExtents(window).value_or(QMargins());
     QRect outer = QRect(QPoint(0, 0), window->size()).marginsAdded(frame);
     outer.moveCenter(area.center());
     // The client's own place: the window manager keeps it and draws the frame around it.

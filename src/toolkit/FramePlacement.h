@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -15,5 +16,12 @@ QRect wholeDesktop();
 // at once instead of jumping there; with no window manager there is no frame and the window
 // itself is centred. On Wayland the compositor places windows, and nothing is done.
 void centreFrameOn(QWidget* window, const QRect& area);
+// The same with the frame already known, as frameAround gives it.
+void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame);
+
+// The frame the window manager will draw around the window, asked of it before the window is
+// mapped (waiting a little for the answer); none on Wayland, without a manager, or when the
+// manager does not answer.
+QMargins frameAround(QWidget* window);
 
 } // namespace fig::toolkit
