@@ -150,7 +150,7 @@ unsigned sendDamageRequest(xcb_connection_t* c, std::uint8_t opcode, bool isVoid
     iovec parts[3];
     parts[2].iov_base = body;
     parts[2].iov_len = size;
-    return xcb_send_request(c, isVoid ? 0 : 0, parts + 2, &request);
+    return xcb_send_request(c, 0, parts + 2, &request);
 }
 
 Damage startDamage(xcb_connection_t* c, xcb_window_t window)

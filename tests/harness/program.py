@@ -18,10 +18,6 @@ class Program:
     def close(self):
         end_group(self.proc)
 
-    def stdout(self):
-        with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
     def stderr(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
             return f.read()

@@ -13,7 +13,7 @@ import tempfile
 
 from PIL import Image
 
-from harness.processes import COMMAND_TIMEOUT, end_group, spawn, wait_for
+from harness.processes import end_group, run, spawn, wait_for
 
 SOCKET = "figuretas-wayland"
 
@@ -56,9 +56,7 @@ class Weston:
     def screenshot(self):
         """The whole output as an RGB picture, as weston-screenshooter saves it."""
         with tempfile.TemporaryDirectory(dir=self.home) as shots:
-            done = subprocess.run(["weston-screenshooter"], cwd=shots, env=dict(self._env, WAYLAND_DISPLAY=SOCKET),
-                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=COMMAND_TIMEOUT,
-                                  start_new_session=True)
+            done = run(["weston-screenshooter"], cwd=shots, env=dict(self._env, WAYLAND_DISPLAY=SOCKET))
             files = glob.glob(os.path.join(shots, "*.png"))
             if done.returncode != 0 or not files:
                 raise RuntimeError(f"weston-screenshooter failed ({done.returncode}): {done.stderr.decode(errors='replace')}")

@@ -22,8 +22,6 @@ COMMANDS = {
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"],
 }
-NAMES = tuple(COMMANDS)
-
 
 class XProperties:
     """Reads the window properties of one X server through a connection of the test's own."""
