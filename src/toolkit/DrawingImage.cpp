@@ -23,10 +23,11 @@ std::optional<MouseButton> toButton(Qt::MouseButton qtButton)
     }
 }
 
-// Runs a mouse handler of the area, if it has one; none counts as having run to the end.
-bool dispatchTo(const std::function<void(MouseButton, int, int)>& handler, MouseButton button, int x, int y)
+// Runs a mouse handler of the area, if it has one.
+void dispatchTo(const std::function<void(MouseButton, int, int)>& handler, MouseButton button, int x, int y)
 {
-    return !handler || Application::dispatch([&] { handler(button, x, y); });
+    if (handler)
+        Application::dispatch([&] { handler(button, x, y); });
 }
 
 } // namespace
@@ -34,9 +35,9 @@ bool dispatchTo(const std::function<void(MouseButton, int, int)>& handler, Mouse
 DrawingImage::DrawingImage(QWidget* parent, const char* name, QRect geometry)
     : QWidget(parent),
       pointer_({
-          [this](MouseButton b, int x, int y) { return dispatchTo(onMouseDown, b, x, y); },
+          [this](MouseButton b, int x, int y) { dispatchTo(onMouseDown, b, x, y); },
           [this] { return !onClick || Application::dispatch(onClick); },
-          [this](MouseButton b, int x, int y) { return dispatchTo(onMouseUp, b, x, y); },
+          [this](MouseButton b, int x, int y) { dispatchTo(onMouseUp, b, x, y); },
       })
 {
     setObjectName(QString::fromLatin1(name));

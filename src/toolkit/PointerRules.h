@@ -17,11 +17,11 @@ enum class MouseButton { mbLeft, mbRight, mbMiddle };
 // release counts only when it happens over the area, whether or not the press did.
 class PointerRules {
 public:
-    // Each handler returns whether it ran to the end; a click that failed stops its release.
+    // The click returns whether it ran to the end: a click that failed stops its release.
     struct Handlers {
-        std::function<bool(MouseButton, int x, int y)> mouseDown;
+        std::function<void(MouseButton, int x, int y)> mouseDown;
         std::function<bool()> click;
-        std::function<bool(MouseButton, int x, int y)> mouseUp;
+        std::function<void(MouseButton, int x, int y)> mouseUp;
     };
 
     explicit PointerRules(Handlers handlers) : handlers_(std::move(handlers)) {}
@@ -77,7 +77,7 @@ private:
         call(handlers_.mouseDown, *button, x, y);
     }
 
-    static void call(const std::function<bool(MouseButton, int, int)>& handler, MouseButton button, int x, int y)
+    static void call(const std::function<void(MouseButton, int, int)>& handler, MouseButton button, int x, int y)
     {
         if (handler)
             handler(button, x, y);
