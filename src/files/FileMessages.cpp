@@ -26,8 +26,7 @@ std::string aboutFile(const std::string& path, const std::string& text)
 
 std::string aboutFileError(const std::string& path, const std::string& what, int error)
 {
-    // The generic category formats errno without std::strerror's shared buffer, so a sound
-    // thread reporting a failure at the same moment cannot garble this message.
+    // errno's text as the system words it.
     return aboutFile(path, what + ": " + std::generic_category().message(error));
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,17 @@ namespace fig {
 namespace {
 
 std::atomic<bool> namedOnly{false};
+// Set once an unnamed file could not be given a name (no /proc, and not privileged to link it
+// directly): later saves write a named temporary at once instead of writing everything twice.
+std::atomic<bool> cannotNameUnnamed{false};
+
+bool firstScratchSaveIn(const std::string& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::string> cleared;
+    std::lock_guard lock(mutex);
+    return cleared.insert(folder).second;
+}
 
 // Names tried for a temporary before giving up: another file may hold the name just made.
 constexpr int kNameAttempts = 100;
@@ -173,7 +186,7 @@ bool nameUnnamed(const Save& save, Temporary& file, int folder)
 std::unique_ptr<Temporary> writeUnnamed(const Save& save, int folder, std::span<const std::uint8_t> bytes,
                                         Durability durability)
 {
-    if (namedOnly)
+    if (namedOnly || cannotNameUnnamed)
         return nullptr;
     // 0666: the user's umask decides the permissions of a new drawing, as for any new file.
     const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -184,8 +197,10 @@ std::unique_ptr<Temporary> writeUnnamed(const Save& save, int folder, std::span<
     }
     auto file = std::make_unique<Temporary>(folder, fd);
     fill(save, *file, bytes, durability);
-    if (!nameUnnamed(save, *file, folder))
+    if (!nameUnnamed(save, *file, folder)) {
+        cannotNameUnnamed = true;
         return nullptr;
+    }
     return file;
 }
 
@@ -227,7 +242,11 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, D
     const Descriptor folder(::open(target.folder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         save.fail(errno);
-    removeEndedTemporaries(folder.get());
+    // A drawing's save clears the folder every time. The undo snapshot, saved at every stroke,
+    // clears its folder at the first one of the run: what a killed run left is gone then, and
+    // the scan stays off the path of every later stroke.
+    if (durability == Durability::Durable || firstScratchSaveIn(target.folder()))
+        removeEndedTemporaries(folder.get());
     // The replaced file is held until after the rename, so that freeing its blocks (milliseconds
     // for a large drawing) comes after the rename instead of inside it: the instant in which a
     // kill leaves the named temporary of an unnamed file behind stays as short as it can be.

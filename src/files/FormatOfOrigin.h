@@ -42,7 +42,7 @@ inline const FormatOfOrigin* formatOfOrigin(const Surface& surface)
 inline std::span<const std::uint8_t> keptFileOf(const Surface& surface)
 {
     const auto* kept = std::any_cast<KeptRunLengthFile>(&surface.keptUntilPainted());
-    if (!kept || surface.revision() != 0)
+    if (!kept)
         return {};
     return kept->bytes;
 }
