@@ -46,19 +46,22 @@ void Surface::lineTo(int x, int y)
     position_ = {x, y};
     const detail::Pen drawn = pen();
     detail::paintLine(view(), from, position_, drawn, brushColor_);
-    // A wide pen reaches at most half its width beyond the line's own pixels.
-    const int reach = drawn.width;
-    painted(std::int64_t(std::min(from.x, x)) - reach, std::int64_t(std::min(from.y, y)) - reach,
-            std::int64_t(std::max(from.x, x)) + reach + 1, std::int64_t(std::max(from.y, y)) + reach + 1);
+    paintedAround(from.x, from.y, x, y, drawn.width);
 }
 
 void Surface::ellipse(int x1, int y1, int x2, int y2)
 {
     const detail::Pen drawn = pen();
     detail::paintEllipse(view(), x1, y1, x2, y2, drawn, brushColor_);
-    const int reach = drawn.width;
-    painted(std::int64_t(std::min(x1, x2)) - reach, std::int64_t(std::min(y1, y2)) - reach,
-            std::int64_t(std::max(x1, x2)) + reach + 1, std::int64_t(std::max(y1, y2)) + reach + 1);
+    paintedAround(x1, y1, x2, y2, drawn.width);
+}
+
+void Surface::paintedAround(int x1, int y1, int x2, int y2, int penWidth)
+{
+    // Grown by the pen's whole width, more than a wide pen reaches beyond the points it is
+    // drawn through, so the box always holds every pixel painted.
+    painted(std::int64_t(std::min(x1, x2)) - penWidth, std::int64_t(std::min(y1, y2)) - penWidth,
+            std::int64_t(std::max(x1, x2)) + penWidth + 1, std::int64_t(std::max(y1, y2)) + penWidth + 1);
 }
 
 void Surface::fillRect(int left, int top, int right, int bottom)

@@ -102,6 +102,8 @@ private:
     // Every painting operation ends here with the box it may have changed (any coordinates):
     // it counts a revision, notes the box and tells the listener.
     void painted(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+    // The same for a shape drawn with the pen through or between two corners.
+    void paintedAround(int x1, int y1, int x2, int y2, int penWidth);
     detail::PixelView view();
     // The pen as drawn: a width below 1 draws as 1, and an absurdly large one is capped.
     detail::Pen pen() const;
