@@ -4,6 +4,7 @@ and everything it started is ended when it finishes, also when it fails."""
 import os
 import unittest
 
+import texts
 from harness.windowmanagers import WindowManager
 from harness.workfolder import WorkFolder
 from harness.xserver import XServer
@@ -41,6 +42,23 @@ class RealWindowTest(unittest.TestCase):
 
     def assertStatus(self, program, expected, scale=1):
         self.assertEqual(program.wait_status(expected, scale), expected)
+
+    def save(self, p, name):
+        """Guardar under the name, with its confirmation box closed."""
+        p.set_name(name)
+        p.click("Button1")
+        self.assertTrue(p.dismiss_box())
+        self.assertStatus(p, texts.GUARDADO)
+
+    def open(self, p, name):
+        p.set_name(name)
+        p.click("Button2")
+        self.assertStatus(p, texts.ABIERTO_PREFIX + name)
+
+    def quit(self, p):
+        """Salir, which ends the program with 0."""
+        p.click("Button6")
+        self.assertEqual(p.wait_exit(), 0)
 
 
 def main():

@@ -165,12 +165,8 @@ class InstalledLauncher(LauncherTest):
         self.assertTrue(os.path.isdir(self.user_file("Dibujos")))
         self.assertEqual(sorted(os.listdir(self.user_file("bases"))), sorted(os.listdir(data_path())))
         self.assertStatus(p, texts.INICIANDO)
-        p.set_name("primero")
-        p.click("Button1")
-        self.assertTrue(p.dismiss_box())
-        self.assertStatus(p, texts.GUARDADO)
-        p.click("Button6")
-        self.assertEqual(p.wait_exit(), 0)
+        self.save(p, "primero")
+        self.quit(p)
         with open(self.user_file("Dibujos", "primero.bmp"), "rb") as f:
             drawing = f.read()
 
@@ -258,21 +254,6 @@ class DrawingsInPictures(LauncherTest):
         with open(os.path.join(folder, "user-dirs.dirs"), "w", encoding="utf-8") as f:
             f.write(f'# Written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Escritorio"\n'
                     f'XDG_PICTURES_DIR="{pictures}"\n')
-
-    def save(self, p, name):
-        p.set_name(name)
-        p.click("Button1")
-        self.assertTrue(p.dismiss_box())
-        self.assertStatus(p, texts.GUARDADO)
-
-    def open(self, p, name):
-        p.set_name(name)
-        p.click("Button2")
-        self.assertStatus(p, texts.ABIERTO_PREFIX + name)
-
-    def quit(self, p):
-        p.click("Button6")
-        self.assertEqual(p.wait_exit(), 0)
 
     def launcher_lines(self, p):
         return [line for line in p.stderr().splitlines() if line.startswith("figuretas: ")]
