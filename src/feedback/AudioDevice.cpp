@@ -143,9 +143,8 @@ void AudioDevice::play(int voice)
 {
     std::lock_guard lock(mutex_);
     if (state_ == AudioDeviceState::Ready) {
-        lockAudio();
+        const MixerGuard guard(*this);
         mixer_.play(voice);
-        unlockAudio();
     } else if (state_ == AudioDeviceState::Opening) {
         // A request too old to sound any more is let go, so a driver that never answers does
         // not make the list grow with every click.
@@ -165,17 +164,26 @@ void AudioDevice::unlockAudio() const
     loadedSdlLibrary()->unlockAudioDevice(device_);
 }
 
+AudioDevice::MixerGuard::MixerGuard(const AudioDevice& device)
+    : device_(device), running_(device.state_ == AudioDeviceState::Ready)
+{
+    if (running_)
+        device_.lockAudio();
+}
+
+AudioDevice::MixerGuard::~MixerGuard()
+{
+    if (running_)
+        device_.unlockAudio();
+}
+
 int AudioDevice::acquireVoice(std::vector<std::int16_t> samples)
 {
     std::lock_guard lock(mutex_);
-    const bool running = state_ == AudioDeviceState::Ready;
     // A new voice may move every voice in memory, so the audio thread must not be mixing.
-    if (running)
-        lockAudio();
+    const MixerGuard guard(*this);
     const int voice = mixer_.addVoice();
     mixer_.setSamples(voice, std::move(samples));
-    if (running)
-        unlockAudio();
     return voice;
 }
 
@@ -185,24 +193,24 @@ void AudioDevice::releaseVoice(int voice)
     std::erase_if(earlyRequests_, [voice](const auto& request) { return request.first == voice; });
     // Once this returns the audio thread can no longer reach the voice's samples, so the
     // player may go away even in the middle of its sound.
-    if (state_ != AudioDeviceState::Ready) {
-        mixer_.removeVoice(voice);
-        return;
-    }
-    lockAudio();
+    const MixerGuard guard(*this);
     mixer_.removeVoice(voice);
-    unlockAudio();
 }
 
 VoiceReport AudioDevice::report(int voice) const
 {
     std::lock_guard lock(mutex_);
+    const MixerGuard guard(*this);
+    return mixer_.report(voice);
+}
+
+bool AudioDevice::isPlaying(int voice) const
+{
+    std::lock_guard lock(mutex_);
     if (state_ != AudioDeviceState::Ready)
-        return mixer_.report(voice);
-    lockAudio();
-    const VoiceReport report = mixer_.report(voice);
-    unlockAudio();
-    return report;
+        return false;
+    const MixerGuard guard(*this);
+    return mixer_.isPlaying(voice);
 }
 
 AudioDeviceState AudioDevice::state() const

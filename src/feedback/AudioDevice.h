@@ -55,32 +55,13 @@ public:
     // Stops the voice and frees its samples before its player goes away.
     void releaseVoice(int voice);
 
-    // Runs use() under this object's lock if, and only if, the device is ready; returns
-    // whether it ran. Slow work of a player, such as converting its sound, goes here.
-    template <typename Use>
-    bool whenReady(Use&& use)
-    {
-        std::lock_guard lock(mutex_);
-        if (state_ != AudioDeviceState::Ready)
-            return false;
-        use();
-        return true;
-    }
-
     // Starts the voice from the beginning unless it is sounding, once the device is ready:
     // at once when it is, when it becomes ready within kLateStartLimit while it opens, and
     // never when it is missing.
     void play(int voice);
 
-    // Runs change(mixer) while the audio thread is kept out of the mixer. Only for use inside
-    // whenReady(), which guarantees that the device is open.
-    template <typename Change>
-    void changeMixer(Change&& change)
-    {
-        lockAudio();
-        change(mixer_);
-        unlockAudio();
-    }
+    // Whether the voice is sounding; never before the device is ready.
+    bool isPlaying(int voice) const;
 
     // What the voice has mixed, read under both locks.
     VoiceReport report(int voice) const;
@@ -103,6 +84,19 @@ private:
 
     void openInBackground(const Opener& opener);
     void reportSilence() const;
+    // Holds the audio thread out of the mixer while it lives, when the device is ready and so
+    // the thread may be reading it; before that this object's lock alone covers the mixer.
+    class MixerGuard {
+    public:
+        explicit MixerGuard(const AudioDevice& device);
+        ~MixerGuard();
+        MixerGuard(const MixerGuard&) = delete;
+        MixerGuard& operator=(const MixerGuard&) = delete;
+
+    private:
+        const AudioDevice& device_;
+        const bool running_;
+    };
     void lockAudio() const;
     void unlockAudio() const;
     void closeForExit();

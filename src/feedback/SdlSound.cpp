@@ -28,9 +28,7 @@ void SdlSound::play()
 
 bool SdlSound::isPlaying() const
 {
-    bool playing = false;
-    device_.whenReady([&] { device_.changeMixer([&](Mixer& mixer) { playing = mixer.isPlaying(voice_); }); });
-    return playing;
+    return device_.isPlaying(voice_);
 }
 
 } // namespace fig
