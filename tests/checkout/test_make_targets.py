@@ -12,7 +12,10 @@ SOURCE = os.environ.get("FIGURETAS_SOURCE_DIR") or os.path.dirname(os.path.dirna
 
 
 def make(*args):
-    done = subprocess.run(["make", "--no-print-directory", "-C", SOURCE, *args], capture_output=True, timeout=60)
+    # Not the flags of a make that runs the tests (`make test`), which would reach this one.
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    done = subprocess.run(["make", "--no-print-directory", "-C", SOURCE, *args], capture_output=True, env=env,
+                          timeout=60)
     return done.returncode, done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
 
 

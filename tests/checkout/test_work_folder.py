@@ -37,8 +37,10 @@ class WorkFolder(unittest.TestCase):
         return os.path.join(self.tree, *parts)
 
     def make(self, *args, **env):
+        # Not the flags of a make that runs the tests (`make test`), which would reach this one.
+        outer = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
         done = subprocess.run(["make", "--no-print-directory", *args], cwd=self.tree, capture_output=True,
-                              env=dict(os.environ, **env), timeout=60)
+                              env=dict(outer, **env), timeout=60)
         self.assertEqual(done.returncode, 0, done.stdout.decode() + done.stderr.decode())
         return done.stderr.decode()
 
