@@ -1,30 +1,53 @@
 # The front door. `make run` builds and starts the program in a prepared working folder;
-# `make test` installs what is missing, builds and runs every test headless.
+# `make test` installs what is missing, builds and runs every test headless. `make help`
+# lists every target: a rule line that ends in "## text" is listed with that text.
 
 RELEASE := build/release
 TESTBUILD := build/test
-WORKDIR := $(RELEASE)/work
+# Outside build/, so that `make clean` never takes the drawings with it.
+WORKDIR := work
+# Where the working folder was before it moved out of build/.
+OLD_WORKDIR := $(RELEASE)/work
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps run build test install clean
+.PHONY: help deps run workdir build test install clean
 
-deps:
+help: ## this list
+	@echo "Targets (make TARGET):"
+	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*::?[^=]*## / { sub(/:.*/, "", $$1); printf "  %-16s %s\n", $$1, $$2 }' \
+	    $(MAKEFILE_LIST)
+
+deps: ## install the Debian packages that are missing (scripts/install-deps)
 	./scripts/install-deps
 
-build: deps
+# Configured once: later builds leave it to Ninja, which runs CMake again by itself when a
+# CMakeLists.txt changes.
+$(RELEASE)/build.ninja:
 	cmake -S . -B $(RELEASE) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(RELEASE)
+
+# Only the program: the tests and benchmarks are built and run in their own trees.
+build: deps $(RELEASE)/build.ninja ## build the program alone in build/release
+	cmake --build $(RELEASE) --target FIGURETAS
 
 # The working folder holds the installed data in bases/ and the user's drawings in Dibujos/.
-# The data files are refreshed on every run; the undo snapshot and the drawings stay.
-run: build
+# The data files are refreshed on every run; the undo snapshot and the drawings stay. Drawings
+# left in the old working folder under build/ move here, except those whose name is taken.
+workdir: ## prepare the working folder work/ (bases/ refreshed, Dibujos/ kept)
 	mkdir -p $(WORKDIR)/bases $(WORKDIR)/Dibujos
 	cp data/bases/* $(WORKDIR)/bases/
-	cd $(WORKDIR) && ../FIGURETAS
+	@if [ -d $(OLD_WORKDIR)/Dibujos ]; then \
+	    find $(OLD_WORKDIR)/Dibujos -mindepth 1 -maxdepth 1 -exec mv -n -t $(WORKDIR)/Dibujos {} + ; \
+	    rmdir $(OLD_WORKDIR)/Dibujos 2>/dev/null \
+	        || echo "make workdir: these drawings stay in $(OLD_WORKDIR)/Dibujos, their names are taken in $(WORKDIR)/Dibujos:" \
+	            $$(ls -A $(OLD_WORKDIR)/Dibujos) >&2; \
+	fi
+
+run: workdir build ## build and start the program in work/
+	cd $(WORKDIR) && ../$(RELEASE)/FIGURETAS
 
 # Every test runs here: one that needs the BMP suite fails when it is missing, not skips.
 test: export FIGURETAS_REQUIRE_BMPSUITE := 1
-test: deps
+test: deps ## build in build/test and run every test, then a fuzz minute and the sanitizer build
 	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TESTBUILD)
 	cd $(TESTBUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
@@ -33,14 +56,15 @@ test: deps
 
 # Areas that add test stages (sanitizers, fuzzing) hang them on this target in mk/*.mk.
 .PHONY: test-extra
-test-extra::
+test-extra:: ## only the stages after the ordinary tests (sanitizers, fuzzing)
 	@true
 
 PREFIX ?= /usr/local
-install: build
+install: build ## install the program [PREFIX=/usr/local] [DESTDIR=...]
 	cmake --install $(RELEASE) --prefix $(PREFIX)
 
-clean:
+# The working folder work/ stays, with the drawings in it.
+clean: ## remove every build folder (build/), keeping work/
 	rm -rf build
 
 -include mk/*.mk

@@ -17,7 +17,7 @@ BENCH_PEERS = $(shell /usr/bin/python3 -c 'import tomllib; print(*tomllib.load(o
 BENCH_PEER_INSTALL_SECONDS ?= 600
 
 .PHONY: bench bench-peers
-bench-peers: deps
+bench-peers: deps ## install the peer programs the benchmarks compare with
 	@sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
 	missing=""; \
 	for p in $(BENCH_PEERS); do \
@@ -32,5 +32,5 @@ bench-peers: deps
 	        || echo "bench-peers: $$p could not be installed; it is left out" >&2; \
 	done
 
-bench: bench-peers
+bench: bench-peers ## benchmarks in build/bench [BENCH_RUNS=15] [BENCH_REPS=9] [BENCH_CPUS=auto]
 	/usr/bin/python3 bench/run-bench --build $(BENCHBUILD) --runs $(BENCH_RUNS) --reps $(BENCH_REPS) --cpus $(BENCH_CPUS)

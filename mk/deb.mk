@@ -3,6 +3,6 @@
 DEBBUILD := build/deb
 
 .PHONY: deb
-deb: deps
+deb: deps ## build and lintian-check the Debian package in build/deb
 	rm -rf $(DEBBUILD)
 	./packaging/build-deb . $(DEBBUILD)

@@ -15,12 +15,12 @@ FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10 -max_len=65536 -detect_leaks=1 \
     -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0
 
 .PHONY: fuzz fuzz-build
-fuzz-build: deps
+fuzz-build: deps ## build the fuzzer in build/fuzz with clang
 	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DFIGURETAS_FUZZ=ON
 	cmake --build $(FUZZBUILD) --target bitmap_fuzzer
 
-fuzz: fuzz-build
+fuzz: fuzz-build ## fuzz the BMP reader and writer [FUZZ_SECONDS=300] [FUZZ_JOBS=2]
 	rm -rf $(FUZZBUILD)/seeds
 	/usr/bin/python3 tests/fuzz/make_seed_corpus.py $(FUZZBUILD)/seeds
 	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/crashes

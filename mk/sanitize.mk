@@ -14,7 +14,7 @@ SANITIZER_ENV := QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 .PHONY: test-sanitize
 test-extra:: test-sanitize
 
-test-sanitize: deps
+test-sanitize: deps ## build in build/asan with AddressSanitizer and UBSan and run every test
 	cmake -S . -B $(ASANBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_SANITIZE=ON -DFIGURETAS_BENCHMARKS=OFF \
 	    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 	cmake --build $(ASANBUILD)

@@ -1,8 +1,7 @@
 #include "FileMessages.h"
 
 #include "Failure.h"
-
-#include <system_error>
+#include "SystemReasons.h"
 
 namespace fig {
 
@@ -26,8 +25,7 @@ std::string aboutFile(const std::string& path, const std::string& text)
 
 std::string aboutFileError(const std::string& path, const std::string& what, int error)
 {
-    // errno's text as the system words it.
-    return aboutFile(path, what + ": " + std::generic_category().message(error));
+    return aboutFile(path, what + ": " + systemReason(error));
 }
 
 std::string cannotSaveThroughLink(const std::string& target)

@@ -28,7 +28,7 @@ std::string printablePath(const std::string& path);
 // "path: text", the form of every message about a file.
 std::string aboutFile(const std::string& path, const std::string& text);
 
-// "path: what: the system's reason" for a failed system call, with errno's text.
+// "path: what: the reason" for a failed system call, with errno worded in Spanish.
 std::string aboutFileError(const std::string& path, const std::string& what, int error);
 
 // Throws Failure naming the path when it holds a NUL character. Paths are passed to the system

@@ -103,6 +103,7 @@ class DebianPackage(RealWindowTest):
         files = self.package_files()
         expected = {"/usr/bin/figuretas", "/usr/libexec/figuretas/FIGURETAS", "/usr/share/applications/figuretas.desktop",
                     "/usr/share/metainfo/io.github.figuretas.Figuretas.metainfo.xml", "/usr/share/man/man1/figuretas.1.gz",
+                    "/usr/share/man/es/man1/figuretas.1.gz",
                     "/usr/share/doc/figuretas/copyright", "/usr/share/doc/figuretas/changelog.Debian.gz"}
         expected |= {f"/usr/share/figuretas/bases/{name}" for name in os.listdir(data_path())}
         expected |= {f"/usr/share/icons/hicolor/{n}x{n}/apps/figuretas.png" for n in (32, 48, 128, 256)}

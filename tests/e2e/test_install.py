@@ -5,6 +5,7 @@ folder in the user's pictures, where an earlier version's drawings move once."""
 
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -46,7 +47,8 @@ class InstalledTree(unittest.TestCase):
         prefix = os.path.join(self.tmp, "usr")
         install(prefix)
         expected = {"libexec/figuretas/FIGURETAS", "bin/figuretas", "share/applications/figuretas.desktop",
-                    f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/figuretas.1"}
+                    f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/figuretas.1",
+                    "share/man/es/man1/figuretas.1"}
         expected |= {f"share/figuretas/bases/{name}" for name in os.listdir(data_path())}
         expected |= {f"share/icons/hicolor/{n}x{n}/apps/figuretas.png" for n in (32, 48, 128, 256)}
         self.assertEqual(set(files_under(prefix)), expected)
@@ -84,17 +86,38 @@ class InstalledTree(unittest.TestCase):
     def test_desktop_file_and_metainfo_pass_their_validators(self):
         prefix = os.path.join(self.tmp, "usr")
         install(prefix)
-        validators = {
-            "desktop-file-validate": ["desktop-file-validate", os.path.join(prefix, "share/applications/figuretas.desktop")],
+        desktop = os.path.join(prefix, "share/applications/figuretas.desktop")
+        metainfo = os.path.join(prefix, f"share/metainfo/{APP_ID}.metainfo.xml")
+        for tool in ("desktop-file-validate", "appstreamcli"):
+            if not shutil.which(tool):
+                self.skipTest(f"{tool} is not installed")
+
+        with self.subTest("desktop-file-validate"):
+            # A hint too, such as two main categories, which puts the entry twice in some menus.
+            done = subprocess.run(["desktop-file-validate", desktop], capture_output=True, timeout=120)
+            self.assertEqual((done.returncode, done.stdout.decode() + done.stderr.decode()), (0, ""))
+        with self.subTest("appstreamcli validate-tree"):
             # validate-tree also checks that the desktop file the metainfo launches exists.
-            "appstreamcli": ["appstreamcli", "validate-tree", "--no-net", prefix],
-        }
-        for tool, command in validators.items():
-            with self.subTest(tool):
-                if not shutil.which(tool):
-                    self.skipTest(f"{tool} is not installed")
-                done = subprocess.run(command, capture_output=True, timeout=120)
-                self.assertEqual(done.returncode, 0, done.stdout.decode() + done.stderr.decode())
+            done = subprocess.run(["appstreamcli", "validate-tree", "--no-net", prefix], capture_output=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stdout.decode() + done.stderr.decode())
+        with self.subTest("appstreamcli validate --pedantic"):
+            done = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net", metainfo], capture_output=True,
+                                  timeout=120)
+            report = done.stdout.decode() + done.stderr.decode()
+            self.assertEqual(done.returncode, 0, report)
+            tags = {line.split()[2] for line in report.splitlines() if re.match(r"[EWIP]: ", line)}
+            # The id keeps its capital letter (the metainfo says why); AppStream before 1.0
+            # does not know the <developer> element that 1.0 asks for.
+            self.assertEqual(tags - {"cid-contains-uppercase-letter", "unknown-tag"}, set(), report)
+            self.assertNotRegex(report, r"unknown-tag (?!developer\b)")
+
+        # The newest release listed is the version being installed.
+        with open(metainfo, encoding="utf-8") as f:
+            releases = re.findall(r'<release version="([^"]+)" date="\d{4}-\d\d-\d\d"', f.read())
+        with open(os.path.join(os.environ["FIGURETAS_BUILD_DIR"], "CMakeCache.txt"), encoding="utf-8") as f:
+            version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.MULTILINE).group(1)
+        self.assertTrue(releases, "the metainfo lists no release")
+        self.assertEqual(releases[0], version)
 
 
 class LauncherTest(RealWindowTest):

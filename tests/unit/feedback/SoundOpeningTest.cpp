@@ -42,7 +42,8 @@ constexpr const char* kNotASound = "no se puede abrir el sonido: ";
 TEST(SoundOpening, AMissingFileFailsNamingThePathAndTheReason)
 {
     test::TempFolder folder;
-    expectRefusalNaming(folder.file("CLICK.WAV"), "No such file");
+    const std::string path = folder.file("CLICK.WAV");
+    EXPECT_EQ(failureOpening(path), path + ": no se puede abrir: no existe el archivo o la carpeta");
 }
 
 TEST(SoundOpening, FilesThatAreNotSoundsFail)

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -48,7 +46,7 @@ TEST_F(LoadDrawing, FilesThatCannotBeOpenedAreNamedWithTheReason)
     writeBytes(folder.file("texto.bmp"), {'h', 'o', 'l', 'a'});
 
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {folder.file("no-existe.bmp"), std::string("no se puede abrir: ") + std::strerror(ENOENT)},
+        {folder.file("no-existe.bmp"), "no se puede abrir: no existe el archivo o la carpeta"},
         {folder.file("carpeta.bmp"), "no es un archivo normal"},
         // A named pipe would block a plain open until someone writes into it.
         {folder.file("tubo.bmp"), "no es un archivo normal"},
@@ -69,7 +67,7 @@ TEST_F(LoadDrawing, AnUnreadableFileIsNamedWithTheReason)
     writeBytes(path, encodeBitmap(Surface(2, 2)));
     ::chmod(path.c_str(), 0);
     EXPECT_EQ(runInChild([&] { return loadOutcome(path); }, true),
-              path + ": no se puede abrir: " + std::strerror(EACCES));
+              path + ": no se puede abrir: no tiene permiso");
 }
 
 // A file larger than the largest picture the reader accepts is refused from its size alone: a

@@ -105,10 +105,10 @@ TEST_F(SaveDrawing, NamesTheSystemCannotHoldAreRefused)
     EXPECT_EQ(saveOutcome(newDrawing, withNul), folder.file("a\\0b.bmp") + ": el nombre contiene un carácter nulo");
 
     const std::string longName = folder.file(std::string(300, 'x') + ".bmp");
-    EXPECT_EQ(saveOutcome(newDrawing, longName), longName + ": no se puede guardar: " + std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(saveOutcome(newDrawing, longName), longName + ": no se puede guardar: el nombre es demasiado largo");
 
     const std::string noFolder = folder.file("no existe/dibujo.bmp");
-    EXPECT_EQ(saveOutcome(newDrawing, noFolder), noFolder + ": no se puede guardar: " + std::strerror(ENOENT));
+    EXPECT_EQ(saveOutcome(newDrawing, noFolder), noFolder + ": no se puede guardar: no existe el archivo o la carpeta");
 
     EXPECT_TRUE(folder.names().empty());
 }
@@ -117,10 +117,20 @@ TEST_F(SaveDrawing, ATargetThatIsAFolderIsRefused)
 {
     fs::create_directory(folder.file("carpeta.bmp"));
     const std::string path = folder.file("carpeta.bmp");
-    EXPECT_EQ(saveOutcome(newDrawing, path), path + ": no se puede guardar: " + std::strerror(EISDIR));
+    EXPECT_EQ(saveOutcome(newDrawing, path), path + ": no se puede guardar: es una carpeta, no un archivo");
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_TRUE(fs::is_empty(path));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"carpeta.bmp"});
+}
+
+// A name with a slash after the name of a file: the file stands where a folder should.
+TEST_F(SaveDrawing, AFileInPlaceOfAFolderIsRefused)
+{
+    const std::string file = oldFile("1ºESO");
+    const std::string path = file + "/salto.bmp";
+    EXPECT_EQ(saveOutcome(newDrawing, path), path + ": no se puede guardar: una parte del camino no es una carpeta");
+    EXPECT_EQ(readBytes(file), oldBytes);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"1ºESO"});
 }
 
 // A disk that fills up: the file size limit makes every write past 1000 bytes fail with EFBIG,
@@ -137,7 +147,7 @@ TEST_F(SaveDrawing, AFullDiskLeavesTheOldFileAndNoTemporary)
                 return std::string("no limit");
             return saveOutcome(newDrawing, path, durability);
         });
-        EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EFBIG));
+        EXPECT_EQ(outcome, path + ": no se puede guardar: el archivo es demasiado grande");
         EXPECT_EQ(readBytes(path), oldBytes);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
     }
@@ -158,7 +168,27 @@ TEST_F(SaveDrawing, AFullFileSystemLeavesTheOldFileAndNoTemporary)
     const std::string path = mountPoint + "/dibujo.bmp";
     writeBytes(path, oldBytes);
     const Surface big = halfFilledDrawing(100, 100, clBlue);  // 30 054 bytes
-    EXPECT_EQ(saveOutcome(big, path), path + ": no se puede guardar: " + std::strerror(ENOSPC));
+    EXPECT_EQ(saveOutcome(big, path), path + ": no se puede guardar: no queda espacio en el disco");
+    EXPECT_EQ(readBytes(path), oldBytes);
+    EXPECT_EQ(namesIn(mountPoint), std::vector<std::string>{"dibujo.bmp"});
+}
+
+// A memory stick with its lock switch on, as a read-only tmpfs where mounting is allowed.
+TEST_F(SaveDrawing, AReadOnlyFileSystemLeavesTheOldFile)
+{
+    const std::string mountPoint = folder.file("bloqueado");
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const std::string path = mountPoint + "/dibujo.bmp";
+    writeBytes(path, oldBytes);
+    ASSERT_EQ(::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
+
+    EXPECT_EQ(saveOutcome(newDrawing, path), path + ": no se puede guardar: el disco es de solo lectura");
     EXPECT_EQ(readBytes(path), oldBytes);
     EXPECT_EQ(namesIn(mountPoint), std::vector<std::string>{"dibujo.bmp"});
 }
@@ -176,7 +206,7 @@ TEST_F(SaveDrawing, AReadOnlyFolderLeavesTheOldFileAndNoTemporary)
     ::chmod(inner.c_str(), 0555);
     const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path); }, true);
     ::chmod(inner.c_str(), 0755);
-    EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EACCES));
+    EXPECT_EQ(outcome, path + ": no se puede guardar: no tiene permiso");
     EXPECT_EQ(readBytes(path), oldBytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(inner), fs::directory_iterator()), 1);
 }
@@ -187,7 +217,7 @@ TEST_F(SaveDrawing, AReadOnlyFileIsNotReplaced)
     const std::string path = oldFile();
     ::chmod(path.c_str(), 0444);
     const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path); }, true);
-    EXPECT_EQ(outcome, path + ": no se puede guardar: " + std::strerror(EACCES));
+    EXPECT_EQ(outcome, path + ": no se puede guardar: no tiene permiso");
     EXPECT_EQ(readBytes(path), oldBytes);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
 }

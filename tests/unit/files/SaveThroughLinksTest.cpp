@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,15 +160,15 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
     } rows[] = {
         {"dangling", "perdido.bmp", "../otra/no-existe.bmp",
          ": no se puede guardar: el enlace lleva a " + drawings + "/../otra/no-existe.bmp, que no existe"},
-        {"loop", "bucle.bmp", "bucle.bmp", std::string(": no se puede guardar: ") + std::strerror(ELOOP)},
-        {"folder", "carpeta.bmp", other + "/carpeta", cannotSaveIn + other + "/carpeta" + linkEnd + std::strerror(EISDIR)},
+        {"loop", "bucle.bmp", "bucle.bmp", ": no se puede guardar: los enlaces simbólicos forman un bucle"},
+        {"folder", "carpeta.bmp", other + "/carpeta", cannotSaveIn + other + "/carpeta" + linkEnd + "es una carpeta, no un archivo"},
         {"pipe", "tubo.bmp", other + "/tubo", cannotSaveIn + other + "/tubo" + linkEnd + "no es un archivo normal"},
         {"read-only folder", "ro.bmp", readOnly + "/dibujo.bmp",
-         cannotSaveIn + readOnly + "/dibujo.bmp" + linkEnd + std::strerror(EACCES)},
+         cannotSaveIn + readOnly + "/dibujo.bmp" + linkEnd + "no tiene permiso"},
         {"folder that cannot be entered", "cerrada.bmp", closed + "/dibujo.bmp",
-         cannotSaveIn + closed + "/dibujo.bmp" + linkEnd + std::strerror(EACCES)},
+         cannotSaveIn + closed + "/dibujo.bmp" + linkEnd + "no tiene permiso"},
         {"read-only file", "protegido.bmp", "../otra/protegido.bmp",
-         cannotSaveIn + drawings + "/../otra/protegido.bmp" + linkEnd + std::strerror(EACCES)},
+         cannotSaveIn + drawings + "/../otra/protegido.bmp" + linkEnd + "no tiene permiso"},
     };
     for (const auto& r : rows)
         link(r.name, r.to);
