@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -92,30 +93,13 @@ QPoint DrawingImage::drawingPoint(const QMouseEvent* event) const
     return QPoint(int(std::floor(local.x())), int(std::floor(local.y())));
 }
 
-void DrawingImage::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    const QPoint p = drawingPoint(event);
-    const bool marked = event->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
-    pointer_.press(toButton(event->button()), p.x(), p.y(), marked);
-}
+// The window's filter reads every press and release (see eventFilter): here they are only
+// kept from the controls below the area.
+void DrawingImage::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void DrawingImage::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-    const QPoint p = drawingPoint(event);
-    pointer_.doubleClick(toButton(event->button()), p.x(), p.y());
-}
+void DrawingImage::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-void DrawingImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    // Right and middle releases are taken from the window, wherever they were pressed.
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint p = drawingPoint(event);
-    pointer_.release(MouseButton::mbLeft, p.x(), p.y(), rect().contains(p));
-}
+void DrawingImage::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void DrawingImage::showEvent(QShowEvent* event)
 {
@@ -131,25 +115,40 @@ void DrawingImage::showEvent(QShowEvent* event)
         shown->installEventFilter(this);
 }
 
-bool DrawingImage::isTopmostAt(const QPointF& globalPos) const
+bool DrawingImage::isTopmostAt(const QMouseEvent* event) const
 {
     QWidget* top = window();
     if (!top->isVisible())
         return false;
-    const QPoint inWindow = top->mapFromGlobal(globalPos.toPoint());
+    // The window pixel that holds the pointer, as for the drawing pixel.
+    const QPointF at = event->scenePosition();
+    const QPoint inWindow(int(std::floor(at.x())), int(std::floor(at.y())));
     return top->rect().contains(inWindow) && top->childAt(inWindow) == this;
 }
 
 bool DrawingImage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != watchedWindow_ || event->type() != QEvent::MouseButtonRelease)
+    // Qt hands every press and release of a chord to the control that had the first press,
+    // so the area takes them from its window, each once and before any control: a press
+    // counts by where it happens, and so does a right or middle release; a left release
+    // counts when the left press was on the area, wherever it happens.
+    if (watched != watchedWindow_ || QApplication::activePopupWidget())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const auto button = toButton(mouse->button());
-    if (!button || *button == MouseButton::mbLeft)
-        return false;
     const QPoint p = drawingPoint(mouse);
-    pointer_.release(*button, p.x(), p.y(), isTopmostAt(mouse->globalPosition()));
+    if (type == QEvent::MouseButtonPress) {
+        const bool marked = mouse->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
+        pointer_.press(button, p.x(), p.y(), marked, isTopmostAt(mouse));
+    } else if (type == QEvent::MouseButtonDblClick) {
+        pointer_.doubleClick(button, p.x(), p.y(), isTopmostAt(mouse));
+    } else if (button) {
+        const bool over = *button == MouseButton::mbLeft ? rect().contains(p) : isTopmostAt(mouse);
+        pointer_.release(*button, p.x(), p.y(), over);
+    }
     return false;
 }
 

@@ -38,13 +38,13 @@ protected:
 
 private:
     void showChange();
-    bool isTopmostAt(const QPointF& globalPos) const;
+    bool isTopmostAt(const QMouseEvent* event) const;
     QPoint drawingPoint(const QMouseEvent* event) const;
 
     Surface surface_;
     PointerRules pointer_;
-    // The window whose right and middle releases are watched: each reaches its window once,
-    // before any control, wherever the press was.
+    // The window whose presses and releases the area reads: each reaches its window once,
+    // before any control, whichever control Qt then hands it to.
     QPointer<QWindow> watchedWindow_;
 };
 

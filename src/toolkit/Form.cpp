@@ -8,10 +8,56 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QShowEvent>
 
 namespace fig::toolkit {
+namespace {
+
+// Qt hands every press of a chord to the control that had the chord's first press, so a
+// left click made while another button is held would reach that control instead of the one
+// under the pointer. A left press that joins a chord is sent on to its window afresh as if no
+// other button were held: it goes to the control under the pointer, which then holds the
+// mouse until the left release, as it would for a left press on its own. The second press of
+// a double-click is left alone: Qt hands only its double-click on, to where the first click
+// went. Watching the application sees the press before anything watching the window does.
+class ChordLeftPresses : public QObject {
+public:
+    // Starts watching the application, once however many windows it makes.
+    static void watch()
+    {
+        const QString name = QStringLiteral("chordLeftPresses");
+        if (qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+            return;
+        auto* watcher = new ChordLeftPresses(qApp);
+        watcher->setObjectName(name);
+        qApp->installEventFilter(watcher);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !event->spontaneous() || !watched->isWindowType()
+            || QApplication::activePopupWidget())
+            return false;
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton || press->buttons() == Qt::LeftButton
+            || press->flags().testFlag(Qt::MouseEventCreatedDoubleClick))
+            return false;
+        QMouseEvent alone(QEvent::MouseButtonPress, press->position(), press->scenePosition(), press->globalPosition(),
+                          Qt::LeftButton, Qt::LeftButton, press->modifiers(), press->pointingDevice());
+        alone.setTimestamp(press->timestamp());
+        QCoreApplication::sendEvent(watched, &alone);
+        press->setAccepted(alone.isAccepted());
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
 
 Form::Form(const char* objectName, int clientWidth, int clientHeight)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -20,6 +66,7 @@ Form::Form(const char* objectName, int clientWidth, int clientHeight)
     setFixedSize(clientWidth, clientHeight);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
+    ChordLeftPresses::watch();
 }
 
 void Form::showEvent(QShowEvent* event)

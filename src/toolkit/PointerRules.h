@@ -13,8 +13,9 @@ enum class MouseButton { mbLeft, mbRight, mbMiddle };
 //
 // The left button holds the mouse from its press on the area to its release, wherever that
 // release happens; the click handler runs first when that release is over the area, except
-// for the second press of a double-click. The right and middle buttons hold nothing: their
-// release counts only when it happens over the area, whether or not the press did.
+// for the second press of a double-click. A left press elsewhere holds nothing here. The right
+// and middle buttons hold nothing: their presses and releases count only when they happen over
+// the area, whether or not another button is held, and wherever that button was pressed.
 class PointerRules {
 public:
     // The click returns whether it ran to the end: a click that failed stops its release.
@@ -26,23 +27,24 @@ public:
 
     explicit PointerRules(Handlers handlers) : handlers_(std::move(handlers)) {}
 
-    // A press on the area. No button for the ones the area does not know. The window system
+    // A press in the area's window; `overArea` says whether the area is the topmost control
+    // under the pointer. No button for the ones the area does not know. The window system
     // may mark the second press of a double-click and then send the double-click for that
     // same press as well; either way it counts once, as a press whose release is no click.
-    void press(std::optional<MouseButton> button, int x, int y, bool markedAsDoubleClick)
+    void press(std::optional<MouseButton> button, int x, int y, bool markedAsDoubleClick, bool overArea)
     {
         awaitingDoubleClick_ = markedAsDoubleClick;
-        pressed(button, x, y, markedAsDoubleClick);
+        pressed(button, x, y, markedAsDoubleClick, overArea);
     }
 
     // The double-click, sent in place of its second press or after a press marked as such.
-    void doubleClick(std::optional<MouseButton> button, int x, int y)
+    void doubleClick(std::optional<MouseButton> button, int x, int y, bool overArea)
     {
         if (awaitingDoubleClick_) {
             awaitingDoubleClick_ = false;
             return;
         }
-        pressed(button, x, y, true);
+        pressed(button, x, y, true, overArea);
     }
 
     // A release. For the left button, which the area holds, `overArea` says whether the
@@ -66,15 +68,16 @@ public:
     }
 
 private:
-    void pressed(std::optional<MouseButton> button, int x, int y, bool secondOfDoubleClick)
+    void pressed(std::optional<MouseButton> button, int x, int y, bool secondOfDoubleClick, bool overArea)
     {
         if (!button)
             return;
         if (*button == MouseButton::mbLeft) {
-            leftHeld_ = true;
-            leftMayClick_ = !secondOfDoubleClick;
+            leftHeld_ = overArea;
+            leftMayClick_ = overArea && !secondOfDoubleClick;
         }
-        call(handlers_.mouseDown, *button, x, y);
+        if (overArea)
+            call(handlers_.mouseDown, *button, x, y);
     }
 
     static void call(const std::function<void(MouseButton, int, int)>& handler, MouseButton button, int x, int y)

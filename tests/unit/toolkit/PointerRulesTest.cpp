@@ -16,7 +16,7 @@ struct Event {
     enum Kind { Press, MarkedPress, DoubleClick, Release } kind;
     std::optional<MouseButton> button;
     int x = 0, y = 0;
-    bool overArea = true;  // releases only
+    bool overArea = true;  // the area is the topmost control under the pointer
 };
 
 constexpr auto L = MouseButton::mbLeft;
@@ -29,6 +29,10 @@ Event markedPress(std::optional<MouseButton> b, int x, int y) { return {Event::M
 Event doubleClick(std::optional<MouseButton> b, int x, int y) { return {Event::DoubleClick, b, x, y}; }
 Event releaseOver(MouseButton b, int x, int y) { return {Event::Release, b, x, y, true}; }
 Event releaseAway(MouseButton b, int x, int y) { return {Event::Release, b, x, y, false}; }
+// The same over another control of the window, or with the pointer outside it.
+Event pressAway(std::optional<MouseButton> b, int x, int y) { return {Event::Press, b, x, y, false}; }
+Event markedPressAway(std::optional<MouseButton> b, int x, int y) { return {Event::MarkedPress, b, x, y, false}; }
+Event doubleClickAway(std::optional<MouseButton> b, int x, int y) { return {Event::DoubleClick, b, x, y, false}; }
 
 const char* nameOf(MouseButton b) { return b == L ? "left" : b == R ? "right" : "middle"; }
 
@@ -56,9 +60,9 @@ Calls run(const Case& c)
                         record("up")});
     for (const Event& e : c.events) {
         switch (e.kind) {
-        case Event::Press: rules.press(e.button, e.x, e.y, false); break;
-        case Event::MarkedPress: rules.press(e.button, e.x, e.y, true); break;
-        case Event::DoubleClick: rules.doubleClick(e.button, e.x, e.y); break;
+        case Event::Press: rules.press(e.button, e.x, e.y, false, e.overArea); break;
+        case Event::MarkedPress: rules.press(e.button, e.x, e.y, true, e.overArea); break;
+        case Event::DoubleClick: rules.doubleClick(e.button, e.x, e.y, e.overArea); break;
         case Event::Release: rules.release(*e.button, e.x, e.y, e.overArea); break;
         }
     }
@@ -108,6 +112,23 @@ TEST(PointerRules, EventSequencesMakeTheseHandlerCalls)
         {"a right press while the left is held keeps the left click",
          {press(L, 10, 10), press(R, 20, 20), releaseAway(R, 20, 20), releaseOver(L, 30, 30)},
          {"down left 10,10", "down right 20,20", "click", "up left 30,30"}},
+        {"a left click elsewhere while the right is held on the area reaches nothing",
+         {press(R, 50, 50), pressAway(L, 284, 164), releaseAway(L, 284, 164), releaseAway(R, 284, 164),
+          press(M, 150, 150), releaseOver(M, 150, 150)},
+         {"down right 50,50", "down middle 150,150", "up middle 150,150"}},
+        {"a left click elsewhere while the middle is held on the area reaches nothing",
+         {press(M, 50, 50), pressAway(L, 284, 164), releaseAway(L, 284, 164), releaseOver(M, 60, 60)},
+         {"down middle 50,50", "up middle 60,60"}},
+        {"a left stroke on the area while the right is held from elsewhere",
+         {pressAway(R, 284, 20), press(L, 20, 100), releaseOver(L, 100, 120), releaseOver(R, 100, 120)},
+         {"down left 20,100", "click", "up left 100,120", "up right 100,120"}},
+        {"a right click elsewhere while the left is held on the area: the stroke keeps its click",
+         {press(L, 10, 10), pressAway(R, 300, 20), releaseAway(R, 300, 20), releaseOver(L, 30, 30)},
+         {"down left 10,10", "click", "up left 30,30"}},
+        {"a double-click elsewhere reaches nothing and leaves the next press on the area whole",
+         {pressAway(L, 300, 20), releaseAway(L, 300, 20), markedPressAway(L, 300, 20), doubleClickAway(L, 300, 20),
+          releaseAway(L, 300, 20), press(L, 10, 10), releaseOver(L, 20, 20)},
+         {"down left 10,10", "click", "up left 20,20"}},
         {"other buttons are nothing, double-clicked or not",
          {press(kOtherButton, 5, 5), markedPress(kOtherButton, 5, 5), doubleClick(kOtherButton, 5, 5),
           doubleClick(kOtherButton, 5, 5)},
