@@ -46,12 +46,16 @@ run: workdir build ## build and start the program in work/
 	cd $(WORKDIR) && ../$(RELEASE)/FIGURETAS
 
 # Every test runs here: one that needs the BMP suite fails when it is missing, not skips.
+# The tests' temporary folder (TMPDIR) is the run's own and goes when ctest ends; anything a
+# test left in it fails the run.
 test: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test: deps ## build in build/test and run every test, then a fuzz minute and the sanitizer build
 	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TESTBUILD)
-	cd $(TESTBUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
-	    ctest --output-on-failure --timeout 600 -j2
+	cd $(TESTBUILD) && { QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	    ctest --output-on-failure --timeout 600 -j2; status=$$?; \
+	    sh $(CURDIR)/tests/temporary-folders/end-test-runs $$([ $$status -eq 0 ] || echo --after-failure) test-runs \
+	    && exit $$status; }
 	$(MAKE) --no-print-directory test-extra
 
 # Areas that add test stages (sanitizers, fuzzing) hang them on this target in mk/*.mk.

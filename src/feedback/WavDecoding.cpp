@@ -19,14 +19,16 @@ constexpr const char* kUnknownEncoding =
     "codificación de sonido no admitida (solo PCM de 8, 16, 24 o 32 bits y coma flotante de 32 bits)";
 constexpr const char* kBadLayout = "el formato del sonido no es válido (canales, frecuencia o tamaño de muestra)";
 constexpr const char* kNoSamples = "el sonido WAV no tiene ninguna muestra completa";
+const std::string kTooLong =
+    "el sonido dura más que el sonido más largo que se puede abrir (" + std::to_string(kMaxSoundSeconds) + " segundos)";
 
 constexpr std::uint16_t kPcm = 1;
 constexpr std::uint16_t kFloat = 3;
 constexpr std::uint16_t kExtensible = 0xFFFE;
 
-[[noreturn]] void refuse(const std::string& path, const char* reason)
+[[noreturn]] void refuse(const std::string& path, const std::string& reason)
 {
-    throw Failure(aboutFile(path, std::string("no se puede abrir el sonido: ") + reason));
+    throw Failure(aboutFile(path, "no se puede abrir el sonido: " + reason));
 }
 
 std::uint16_t u16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
@@ -111,6 +113,9 @@ WavSamples decodeWav(const std::string& path, const std::vector<std::uint8_t>& b
     const std::size_t frames = data ? data->size / frameBytes : 0;
     if (frames == 0)
         refuse(path, kNoSamples);
+    // Checked on the count of frames, before any sample is decoded or converted.
+    if (frames > std::uint64_t(rate) * kMaxSoundSeconds)
+        refuse(path, kTooLong);
 
     WavSamples sound;
     sound.rate = int(rate);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
@@ -61,7 +62,8 @@ void becomeNobody()
     // Changing the user makes the process undumpable, and then the leak checker cannot stop
     // its threads to look at their memory.
     ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
-    ::setenv("HOME", "/tmp", 1);
+    // Anything kept in the home goes to the temporary folder, where the run clears it away.
+    ::setenv("HOME", std::filesystem::temp_directory_path().c_str(), 1);
 }
 
 bool writeText(const char* path, const std::string& text)
@@ -144,7 +146,7 @@ bool rerunInChild(Role wanted)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
 
-    char mountPoint[] = "/tmp/figuretas-disk-XXXXXX";
+    std::string mountPoint = (std::filesystem::temp_directory_path() / "figuretas-disk-XXXXXX").string();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, kRoleVariable, std::strlen(kRoleVariable)) != 0 &&
@@ -152,7 +154,7 @@ bool rerunInChild(Role wanted)
             env.emplace_back(*e);
     env.push_back(std::string(kRoleVariable) + "=" + nameOf(wanted));
     if (wanted == Role::SmallDisk) {
-        if (!::mkdtemp(mountPoint)) {
+        if (!::mkdtemp(mountPoint.data())) {
             ADD_FAILURE() << systemError("no mount point");
             return true;
         }
@@ -207,7 +209,7 @@ bool rerunInChild(Role wanted)
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (wanted == Role::SmallDisk)
-        ::rmdir(mountPoint);
+        ::rmdir(mountPoint.c_str());
 
     std::printf("---- the same test in a child (%s) ----\n%s---- end of the child ----\n", nameOf(wanted),
                 output.c_str());

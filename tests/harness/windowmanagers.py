@@ -19,9 +19,29 @@ from harness.processes import WAIT_TIMEOUT, end_group, spawn, wait_for
 # start a bus for it, which outlives the test with its settings daemon.
 COMMANDS = {
     "openbox": ["openbox", "--sm-disable"],
-    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
-    "metacity": ["dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "--config-file={bus_config}", "--", "xfwm4", "--compositor=off",
+              "--sm-client-disable"],
+    "metacity": ["dbus-run-session", "--config-file={bus_config}", "--", "metacity", "--compositor=none",
+                 "--sm-disable"],
 }
+
+# The system's session bus configuration, but listening in the manager's own runtime folder:
+# the system's puts the socket in /tmp, where it stays when the bus is ended with its group.
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir={runtime}</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 
 class XProperties:
     """Reads the window properties of one X server through a connection of the test's own."""
@@ -123,9 +143,13 @@ class WindowManager:
             "LANG": "C.UTF-8",
             "DISPLAY": xserver.display,
         }
+        bus_config = os.path.join(home, "session-bus.conf")
+        with open(bus_config, "w", encoding="utf-8") as f:
+            f.write(SESSION_BUS_CONFIG.format(runtime=runtime))
+        command = [part.format(bus_config=bus_config) for part in COMMANDS[name]]
         self.log_path = os.path.join(home, "log.txt")
         with open(self.log_path, "wb") as log:
-            self.proc = spawn(COMMANDS[name], cwd=home, env=env, stdin=subprocess.DEVNULL,
+            self.proc = spawn(command, cwd=home, env=env, stdin=subprocess.DEVNULL,
                               stdout=log, stderr=subprocess.STDOUT)
         self.props = XProperties(xserver.display)
         if not wait_for(self.props.wm_name, WAIT_TIMEOUT):

@@ -151,6 +151,35 @@ TEST(WavDecoding, WhatCannotBePlayedIsRefusedNamingTheFile)
     }
 }
 
+TEST(WavDecoding, ASoundLongerThanTheLimitIsRefusedBeforeItGrowsInTheMixer)
+{
+    // 8-bit mono at the lowest rate is the smallest file for its length, and the one that
+    // grows most in the mixer: 44.1 times in frames and 176.4 times in bytes.
+    constexpr int rate = 1000;
+    const auto lowRate = [](std::size_t frames) {
+        return riff({chunk("fmt ", format(1, 1, rate, 8)), chunk("data", Bytes(frames, 0x80))});
+    };
+    const std::size_t longest = std::size_t(rate) * kMaxSoundSeconds;
+
+    // The longest sound that opens is all the mixer ever holds: under 16 MB.
+    const std::vector<std::int16_t> mixed = convertForMixer(decodeWav("bases/S.WAV", lowRate(longest)));
+    EXPECT_EQ(mixed.size(), std::size_t(kMixRate) * kMaxSoundSeconds * kMixChannels);
+    EXPECT_LT(mixed.size() * sizeof(std::int16_t), 16'000'000u);
+
+    // One frame more, and a file just under the 16 MiB a sound file may have, which would
+    // have become 2.9 GB in the mixer.
+    for (const std::size_t frames : {longest + 1, std::size_t(16u << 20) - 64}) {
+        SCOPED_TRACE(frames);
+        try {
+            decodeWav("bases/S.WAV", lowRate(frames));
+            ADD_FAILURE() << "accepted";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), "bases/S.WAV: no se puede abrir el sonido: el sonido dura más que el sonido "
+                                         "más largo que se puede abrir (90 segundos)");
+        }
+    }
+}
+
 TEST(SoundConversion, MonoAtHalfTheRateBecomesStereoOfTheSameLengthInTime)
 {
     WavSamples sound;

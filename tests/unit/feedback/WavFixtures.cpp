@@ -1,11 +1,12 @@
 #include "WavFixtures.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <numbers>
 #include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <numbers>
+#include <set>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -32,6 +33,47 @@ void putTag(std::vector<unsigned char>& out, const char (&tag)[5])
         out.push_back(static_cast<unsigned char>(tag[i]));
 }
 
+// The folders that exist now. A death test ends its child with std::exit, which destroys no
+// local object, so the folders its test made would stay behind; exit does destroy this list,
+// and that removes them.
+class LiveFolders {
+public:
+    ~LiveFolders()
+    {
+        for (const std::filesystem::path& folder : folders_)
+            remove(folder);
+    }
+
+    void add(const std::filesystem::path& folder)
+    {
+        std::lock_guard lock(mutex_);
+        folders_.insert(folder);
+    }
+
+    void drop(const std::filesystem::path& folder)
+    {
+        std::lock_guard lock(mutex_);
+        folders_.erase(folder);
+        remove(folder);
+    }
+
+private:
+    static void remove(const std::filesystem::path& folder)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::mutex mutex_;
+    std::set<std::filesystem::path> folders_;
+};
+
+LiveFolders& liveFolders()
+{
+    static LiveFolders folders;
+    return folders;
+}
+
 } // namespace
 
 TempFolder::TempFolder()
@@ -42,12 +84,12 @@ TempFolder::TempFolder()
     if (::mkdtemp(name.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
     path_ = name;
+    liveFolders().add(path_);
 }
 
 TempFolder::~TempFolder()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    liveFolders().drop(path_);
 }
 
 std::string TempFolder::write(const std::string& name, const std::vector<unsigned char>& bytes) const

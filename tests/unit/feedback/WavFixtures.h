@@ -7,7 +7,8 @@
 namespace fig::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it when
-// the object goes away.
+// the object goes away, or at the latest when the process exits, as a death test's child does
+// through std::exit without destroying the objects of its test.
 class TempFolder {
 public:
     TempFolder();
