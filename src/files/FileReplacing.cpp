@@ -7,6 +7,7 @@
 #include "InPlaceWriting.h"
 #include "SaveTarget.h"
 #include "TemporaryFiles.h"
+#include "WholeWrites.h"
 
 #include <atomic>
 #include <cerrno>
@@ -105,25 +106,6 @@ private:
     std::string name_;
 };
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;  // a write that makes no progress would loop for ever
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 bool syncFile(int fd)
 {
     int result;
@@ -169,7 +151,7 @@ bool isAppendOnly(int folder)
 // until after the rename, so that freeing its blocks (milliseconds for a large drawing) comes
 // after the rename instead of inside it: the instant in which a kill leaves the named
 // temporary of an unnamed file behind stays as short as it can be.
-Descriptor openReplaced(const Save& save, bool& readable)
+Descriptor openReplaced(const Save& save, bool& readable, struct stat& now)
 {
     Descriptor fd(::openat(save.folder(), save.name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     readable = fd.valid();
@@ -180,7 +162,6 @@ Descriptor openReplaced(const Save& save, bool& readable)
             save.fail(kChangedWhileSaving);
         save.fail(errno);
     }
-    struct stat now {};
     if (::fstat(fd.get(), &now) != 0)
         save.fail(errno);
     if (!sameObject(now, save.target.info) || !S_ISREG(now.st_mode))
@@ -365,7 +346,9 @@ Put putAtTarget(const Save& save, Temporary& file)
 // named temporary.
 enum class Outcome { Done, InPlace, Again };
 
-Outcome replaceByRename(const Save& save, int replaced, bool appendOnly)
+// `replaced` is the replaced file open for reading (or -1), `old` its status as it was opened:
+// the owner and mode it has now, not as they were when the path was looked up.
+Outcome replaceByRename(const Save& save, int replaced, const struct stat& old, bool appendOnly)
 {
     int refused = 0;
     std::unique_ptr<Temporary> file = createTemporary(save, appendOnly, refused);
@@ -375,9 +358,9 @@ Outcome replaceByRename(const Save& save, int replaced, bool appendOnly)
         save.fail(refused);
     }
     sweep(save, *file);
-    if (save.target.exists && !copyAttributes(replaced, save.target.info, file->fd()))
+    if (save.target.exists && !copyAttributes(replaced, old, file->fd()))
         return Outcome::InPlace;
-    if (!writeAll(file->fd(), save.bytes))
+    if (!writeWhole(file->fd(), save.bytes, 0))
         save.fail(errno);
     if (save.durability == Durability::Durable && !syncFile(file->fd()))
         save.fail(errno);
@@ -407,13 +390,15 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, D
         save.fail(kNotARegularFile);
 
     bool readable = false;
-    const Descriptor replaced = target.exists ? openReplaced(save, readable) : Descriptor();
+    struct stat old {};
+    const Descriptor replaced = target.exists ? openReplaced(save, readable, old) : Descriptor();
     const bool appendOnly = isAppendOnly(save.folder());
     // A new file under this name would leave the file's other names with the old drawing.
-    const bool keepTheFile = target.exists && (target.info.st_nlink > 1 || appendOnly);
-    Outcome outcome = keepTheFile ? Outcome::InPlace : replaceByRename(save, readable ? replaced.get() : -1, appendOnly);
+    const bool keepTheFile = target.exists && (old.st_nlink > 1 || appendOnly);
+    const int readableReplaced = readable ? replaced.get() : -1;
+    Outcome outcome = keepTheFile ? Outcome::InPlace : replaceByRename(save, readableReplaced, old, appendOnly);
     if (outcome == Outcome::Again)
-        outcome = replaceByRename(save, readable ? replaced.get() : -1, appendOnly);
+        outcome = replaceByRename(save, readableReplaced, old, appendOnly);
     if (outcome == Outcome::InPlace)
         overwrite(save);
 }

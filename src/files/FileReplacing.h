@@ -41,10 +41,10 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
 // unnamed files.
 void useNamedTemporariesOnly(bool only);
 
-// For tests: when set, every save calls `pause` after its target has been found and checked and
-// its new file written, just before it checks the target once more and replaces or overwrites
-// it, so that a test can change the folders meanwhile as another user might. Null, the default,
-// for none.
+// For tests: when set, every save calls `pause` after its target has been found and checked
+// (and its new file written, where it makes one), just before it checks the target once more
+// and replaces or overwrites it, so that a test can change the folders meanwhile as another
+// user might. Null, the default, for none.
 void setPauseBeforeReplacing(void (*pause)());
 
 } // namespace fig

@@ -135,7 +135,7 @@ protected:
 
 // A file-size limit stops the child at its first write past 1000 bytes with SIGXFSZ, whose
 // default action ends the process there: a kill at a known moment, with the new file half
-// written.
+// written. The next save after the temporary has aged removes it.
 TEST_P(InterruptedSave, KilledWhileWritingLeavesTheOldFileAndNoTemporaryAfterTheNextSave)
 {
     writeBytes(path, oldBytes);
@@ -166,7 +166,7 @@ TEST_P(InterruptedSave, KilledWhileWritingLeavesTheOldFileAndNoTemporaryAfterThe
 // Children save two 1024 x 1024 drawings over each other without pause and are killed after a
 // random delay; after every kill the file is one of the two, whole. A kill may leave the
 // temporary file of the child killed (on the named way, or in the instant between naming an
-// unnamed one and renaming it), never anything else; the next save removes it.
+// unnamed one and renaming it), never anything else; the next save removes it once it is old.
 TEST_P(InterruptedSave, KillsAtRandomMomentsLeaveTheOldOrTheNewDrawingWhole)
 {
     const Surface a = halfFilledDrawing(1024, 1024, clRed);
