@@ -34,4 +34,8 @@ bool canBecomeAnyUser();
 // Runs `body` in a forked child that has become `user`, with exactly its groups.
 std::string runAs(const User& user, const std::function<std::string()>& body);
 
+// In a forked child: gives it mounts of its own, which vanish with it, directly for root and
+// inside a new user namespace for anyone else. "" when it could, or why not.
+std::string enterPrivateMountNamespace();
+
 } // namespace fig::test

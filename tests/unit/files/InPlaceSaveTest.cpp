@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -186,8 +185,9 @@ TEST_F(InPlaceSave, NoRoomForTheNewDrawingLeavesTheOldOneWhole)
             if (readBytes(path) != oldBytes || readBytes(folder.file("limitado-copia.bmp")) != oldBytes)
                 outcomes += " and changed the drawing";
         }
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        if (const std::string problem = enterPrivateMountNamespace(); !problem.empty())
+            return outcomes + "; no tmpfs: " + problem;
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
             return outcomes + "; no tmpfs: " + std::strerror(errno);
         const std::string path = mountPoint + "/dibujo.bmp";
         writeBytes(path, oldBytes);
