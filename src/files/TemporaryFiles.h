@@ -1,8 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
-#include <ctime>
 #include <sys/types.h>
 
 namespace fig {
@@ -23,10 +23,10 @@ pid_t writerOfTemporary(std::string_view name);
 // (which a writer seen under another number, in a container or on another machine sharing the
 // folder, holds too). Names with this process's own number stay whatever their age: they are
 // either this process's own or those of a process with the same number in another container,
-// which may still run. `now` is the time of the folder's file system (the modification time of a
-// file just made there, so that another machine's clock does not count); files last written
-// less than kYoungTemporary before it stay. Nothing here can make a save fail: what cannot be checked
-// stays.
+// which may still run. `now` is the time of the folder's file system (the modification time of
+// a file just made there, so that another machine's clock does not count); files last written
+// less than kYoungTemporary before it stay. Nothing here can make a save fail: what cannot be
+// checked stays.
 void removeEndedTemporaries(int folder, std::time_t now);
 
 // How long a temporary file stays whatever its writer's number says. A writer names its file an
