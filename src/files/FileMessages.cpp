@@ -44,4 +44,10 @@ void refuseNulInPath(const std::string& path)
         throw Failure(aboutFile(path, kNulInName));
 }
 
+std::string foreignLink(const std::string& link)
+{
+    return "no se sigue el enlace " + printablePath(link) +
+           ": es de otro usuario y está en una carpeta en la que otros pueden escribir";
+}
+
 } // namespace fig

@@ -35,4 +35,14 @@ std::string aboutFileError(const std::string& path, const std::string& what, int
 // as C strings, so such a path would silently name another file: the part before the NUL.
 void refuseNulInPath(const std::string& path);
 
+
+// "no se sigue el enlace <link>: es de otro usuario y está en una carpeta en la que otros
+// pueden escribir": a link that another user may have planted to turn a save onto another file.
+std::string foreignLink(const std::string& link);
+// What stood at the path was replaced or moved by someone else while the save ran: the save
+// stops rather than replace a file it did not check.
+inline constexpr const char* kChangedWhileSaving = "otro programa lo ha cambiado mientras se guardaba";
+// Said after the reason when a drawing overwritten in place failed part-way.
+inline constexpr const char* kPartlyOverwritten = "el dibujo anterior puede haber quedado a medias";
+
 } // namespace fig

@@ -1,18 +1,26 @@
 #include "FileReplacing.h"
 
+#include "Descriptor.h"
 #include "Failure.h"
+#include "FileAttributes.h"
 #include "FileMessages.h"
+#include "InPlaceWriting.h"
 #include "SaveTarget.h"
 #include "TemporaryFiles.h"
+#include "WholeWrites.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fig {
 namespace {
@@ -21,13 +29,28 @@ std::atomic<bool> namedOnly{false};
 // Set once an unnamed file could not be given a name (no /proc, and not privileged to link it
 // directly): later saves write a named temporary at once instead of writing everything twice.
 std::atomic<bool> cannotNameUnnamed{false};
+std::atomic<void (*)()> pauseBeforeReplacing{nullptr};
 
-bool firstScratchSaveIn(const std::string& folder)
+void pause()
 {
+    if (void (*hook)() = pauseBeforeReplacing.load())
+        hook();
+}
+
+bool firstScratchSaveIn(int folder)
+{
+    struct stat info {};
+    if (::fstat(folder, &info) != 0)
+        return true;
     static std::mutex mutex;
-    static std::set<std::string> cleared;
+    static std::set<std::pair<dev_t, ino_t>> cleared;
     std::lock_guard lock(mutex);
-    return cleared.insert(folder).second;
+    return cleared.insert({info.st_dev, info.st_ino}).second;
+}
+
+bool sameObject(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Names tried for a temporary before giving up: another file may hold the name just made.
@@ -37,36 +60,32 @@ constexpr int kNameAttempts = 100;
 struct Save {
     const std::string& path;
     const SaveTarget& target;
+    Durability durability;
+    std::span<const std::uint8_t> bytes;
+
+    int folder() const { return target.folder.get(); }
+    const char* name() const { return target.name.c_str(); }
 
     // Messages name the user's path, and the file the link leads to when that is what failed.
     std::string what() const { return target.throughLink ? cannotSaveThroughLink(target.path) : kCannotSave; }
     [[noreturn]] void fail(int error) const { throw Failure(aboutFileError(path, what(), error)); }
     [[noreturn]] void fail(const char* reason) const { throw Failure(aboutFile(path, what() + ": " + reason)); }
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int close()
+    [[noreturn]] void failPartly(int error) const
     {
-        const int result = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return result;
+        throw Failure(aboutFileError(path, what(), error) + "; " + kPartlyOverwritten);
     }
-
-private:
-    int fd_;
 };
 
-// The new file in the target's folder, open for writing, and its name once it has one. Unless
-// it is renamed over the target, it goes when this goes.
+// The new file in the target's folder, open for writing and locked, and its name once it has
+// one. Unless it is renamed over the target, it goes when this goes. It stays open, and so
+// locked, until after the rename: a sweep by another save, in another container or on another
+// machine, must never take it for a leftover.
 class Temporary {
 public:
-    Temporary(int folder, int fd, std::string name = {}) : folder_(folder), fd_(fd), name_(std::move(name)) {}
+    Temporary(int folder, int fd, std::string name = {}) : folder_(folder), fd_(fd), name_(std::move(name))
+    {
+        holdTemporary(fd);
+    }
     ~Temporary()
     {
         if (!name_.empty())
@@ -76,9 +95,9 @@ public:
     Temporary& operator=(const Temporary&) = delete;
 
     int fd() const { return fd_.get(); }
+    bool unnamed() const { return name_.empty(); }
     const std::string& name() const { return name_; }
     void named(std::string name) { name_ = std::move(name); }
-    int close() { return fd_.close(); }
     void renamed() { name_.clear(); }
 
 private:
@@ -86,25 +105,6 @@ private:
     Descriptor fd_;
     std::string name_;
 };
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;  // a write that makes no progress would loop for ever
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
 
 bool syncFile(int fd)
 {
@@ -115,6 +115,14 @@ bool syncFile(int fd)
     // File systems that cannot sync (some pseudo file systems) say EINVAL: the data is as safe
     // as they can make it.
     return result == 0 || errno == EINVAL;
+}
+
+// A network file system may report a failed write only when a descriptor of the file is
+// closed. Closing a copy hears of it while the file stays open and locked.
+bool flushByClosingACopy(int fd)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return copy >= 0 && ::close(copy) == 0;
 }
 
 // After the rename, the folder's entry is flushed too, so that a crash does not bring the old
@@ -128,31 +136,68 @@ void syncFolder(int folder)
     ::close(fd);
 }
 
-// The replaced file's owner and group where the system allows them (only a privileged saver may
-// give a file away; anyone may give it a group they belong to), then its permission bits, after
-// the owner since a change of owner clears the set-user-ID and set-group-ID bits. A new drawing
-// keeps what the user's umask gave it.
-void keepOwnerAndMode(const Save& save, int fd)
+// A folder whose names can be added but never removed or replaced (chattr +a): a rename over
+// the drawing would fail, and a temporary could not be removed again.
+bool isAppendOnly(int folder)
 {
-    if (!save.target.exists)
-        return;
-    const struct stat& old = save.target.info;
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0)
-        save.fail(errno);
+    const Descriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return listing.valid() && ::ioctl(listing.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
 }
 
-void fill(const Save& save, const Temporary& file, std::span<const std::uint8_t> bytes, Durability durability)
+// The file replaced, open for reading its attributes where the saver may read it, and checked
+// to be the one that was found and to be writable: a file the user has made read-only is
+// refused, although renaming over it would need only the folder's permission. It is held
+// until after the rename, so that freeing its blocks (milliseconds for a large drawing) comes
+// after the rename instead of inside it: the instant in which a kill leaves the named
+// temporary of an unnamed file behind stays as short as it can be.
+Descriptor openReplaced(const Save& save, bool& readable, struct stat& now)
 {
-    holdTemporary(file.fd());
-    keepOwnerAndMode(save, file.fd());
-    if (!writeAll(file.fd(), bytes))
+    Descriptor fd(::openat(save.folder(), save.name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    readable = fd.valid();
+    if (!fd.valid() && errno == EACCES)
+        fd = Descriptor(::openat(save.folder(), save.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT || errno == ELOOP)
+            save.fail(kChangedWhileSaving);
         save.fail(errno);
-    if (durability == Durability::Durable && !syncFile(file.fd()))
+    }
+    if (::fstat(fd.get(), &now) != 0)
         save.fail(errno);
+    if (!sameObject(now, save.target.info) || !S_ISREG(now.st_mode))
+        save.fail(kChangedWhileSaving);
+    if (::faccessat(fd.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) {
+        // Systems that cannot check a descriptor are asked by the name just checked.
+        if (errno != EINVAL || ::faccessat(save.folder(), save.name(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            save.fail(errno);
+    }
+    return fd;
+}
+
+// Overwrites the replaced file itself (InPlaceWriting.h says what a crash can leave).
+void overwrite(const Save& save)
+{
+    pause();
+    const Descriptor fd(::openat(save.folder(), save.name(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
+            save.fail(kChangedWhileSaving);
+        save.fail(errno);
+    }
+    struct stat now {};
+    if (::fstat(fd.get(), &now) != 0)
+        save.fail(errno);
+    if (!sameObject(now, save.target.info) || !S_ISREG(now.st_mode))
+        save.fail(kChangedWhileSaving);
+    const InPlaceOutcome outcome = overwriteInPlace(fd.get(), now.st_size, save.bytes, save.durability);
+    if (outcome.error != 0) {
+        if (outcome.oldTouched)
+            save.failPartly(outcome.error);
+        save.fail(outcome.error);
+    }
+    // Root's writes keep set-ID bits that anyone else's clear: the drawing loses them either way.
+    if ((now.st_mode & 07777) != modeAfterWriting(now.st_mode))
+        (void)::fchmod(fd.get(), modeAfterWriting(now.st_mode));
 }
 
 // File systems without unnamed files say so in one of these ways, old kernels by EISDIR.
@@ -161,65 +206,173 @@ bool cannotHoldUnnamedFiles(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// Gives the unnamed file its temporary name, through /proc for anyone, or directly for a process
-// privileged to (CAP_DAC_READ_SEARCH) where /proc is missing. False when this process can do
-// neither, and the save takes a named temporary instead.
-bool nameUnnamed(const Save& save, Temporary& file, int folder)
+// A folder the saver may not add names to, or one whose names are frozen (chattr +i).
+bool folderRefuses(int error)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+    return error == EACCES || error == EPERM;
+}
+
+// Gives the unnamed file `fd` the name `name` in the folder, through /proc for anyone, or
+// directly for a process privileged to (CAP_DAC_READ_SEARCH) where /proc is missing. 0, or the
+// system's reason: ENOENT or EPERM when this process can do neither.
+int linkUnnamed(int fd, int folder, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT && ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0))
+        return 0;
+    return errno;
+}
+
+bool cannotName(int error)
+{
+    return error == ENOENT || error == EPERM;
+}
+
+// Gives the unnamed file a temporary name beside the target. False when this process cannot
+// name it, and the save takes a named temporary instead.
+bool nameUnnamed(const Save& save, Temporary& file)
+{
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = temporaryName();
-        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-            (errno == ENOENT && ::linkat(file.fd(), "", folder, name.c_str(), AT_EMPTY_PATH) == 0)) {
+        const int error = linkUnnamed(file.fd(), save.folder(), name);
+        if (error == 0) {
             file.named(std::move(name));
             return true;
         }
-        if (errno == ENOENT || errno == EPERM)
+        if (cannotName(error))
             return false;
-        if (errno != EEXIST)
-            save.fail(errno);
+        if (error != EEXIST)
+            save.fail(error);
     }
     save.fail(EEXIST);
 }
 
-// The new file, unnamed until complete where the file system allows it; null where it does not.
-std::unique_ptr<Temporary> writeUnnamed(const Save& save, int folder, std::span<const std::uint8_t> bytes,
-                                        Durability durability)
+// The new file, unnamed until complete where the file system allows it. Null with `refused`
+// set to the system's reason when the folder takes no new file.
+std::unique_ptr<Temporary> createTemporary(const Save& save, bool appendOnly, int& refused)
 {
-    if (namedOnly || cannotNameUnnamed)
-        return nullptr;
     // 0666: the user's umask decides the permissions of a new drawing, as for any new file.
-    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (cannotHoldUnnamedFiles(errno))
+    if (!namedOnly && !cannotNameUnnamed) {
+        const int fd = ::openat(save.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return std::make_unique<Temporary>(save.folder(), fd);
+        if (!cannotHoldUnnamedFiles(errno)) {
+            refused = errno;
             return nullptr;
-        save.fail(errno);
+        }
     }
-    auto file = std::make_unique<Temporary>(folder, fd);
-    fill(save, *file, bytes, durability);
-    if (!nameUnnamed(save, *file, folder)) {
-        cannotNameUnnamed = true;
+    // A named temporary in a folder that never lets a name go would stay there for ever.
+    if (appendOnly) {
+        refused = EPERM;
         return nullptr;
     }
-    return file;
-}
-
-std::unique_ptr<Temporary> writeNamed(const Save& save, int folder, std::span<const std::uint8_t> bytes,
-                                      Durability durability)
-{
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = temporaryName();
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST || errno == EINTR)
-                continue;
-            save.fail(errno);
+        // Open for reading too: a lock on a network file system needs that.
+        const int fd = ::openat(save.folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return std::make_unique<Temporary>(save.folder(), fd, std::move(name));
+        if (errno != EEXIST && errno != EINTR) {
+            refused = errno;
+            return nullptr;
         }
-        auto file = std::make_unique<Temporary>(folder, fd, std::move(name));
-        fill(save, *file, bytes, durability);
-        return file;
     }
-    save.fail(EEXIST);
+    refused = EEXIST;
+    return nullptr;
+}
+
+// Clears what ended saves left in the folder. A drawing's save clears the folder every time.
+// The undo snapshot, saved at every stroke, clears its folder at the first one of the run: what
+// a killed run left is gone then, and the scan stays off the path of every later stroke.
+void sweep(const Save& save, const Temporary& file)
+{
+    struct stat made {};
+    if (::fstat(file.fd(), &made) != 0)
+        return;
+    if (save.durability == Durability::Durable || firstScratchSaveIn(save.folder()))
+        removeEndedTemporaries(save.folder(), made.st_mtime);
+}
+
+// Puts the complete new file at the target's name, after checking that what stands there is
+// still what was checked (nothing, for a new drawing). Someone who can write the folder can
+// still swap its entry in the instant between the check and the rename; then the swapped-in
+// object only loses this name, and no file elsewhere is touched, since the folder is the one
+// the save holds open.
+enum class Put { Done, CannotName };
+
+Put putAtTarget(const Save& save, Temporary& file)
+{
+    if (!save.target.exists && file.unnamed()) {
+        // A new drawing's unnamed file gets its final name at once: it appears whole or not at
+        // all, and never over a file that appeared meanwhile.
+        pause();
+        const int error = linkUnnamed(file.fd(), save.folder(), save.target.name);
+        if (error == EEXIST)
+            save.fail(kChangedWhileSaving);
+        if (cannotName(error))
+            return Put::CannotName;
+        if (error != 0)
+            save.fail(error);
+        return Put::Done;
+    }
+    if (file.unnamed() && !nameUnnamed(save, file))
+        return Put::CannotName;
+    pause();
+    struct stat now {};
+    const bool present = ::fstatat(save.folder(), save.name(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!present && errno != ENOENT)
+        save.fail(errno);
+    if (present != save.target.exists || (present && !sameObject(now, save.target.info)))
+        save.fail(kChangedWhileSaving);
+    const char* from = file.name().c_str();
+    int result;
+    if (save.target.exists) {
+        result = ::renameat(save.folder(), from, save.folder(), save.name());
+    } else {
+        result = ::renameat2(save.folder(), from, save.folder(), save.name(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL)  // a file system that cannot refuse to replace
+            result = ::renameat(save.folder(), from, save.folder(), save.name());
+        if (result != 0 && errno == EEXIST)
+            save.fail(kChangedWhileSaving);
+    }
+    if (result != 0)
+        save.fail(errno);
+    file.renamed();
+    return Put::Done;
+}
+
+// How the save went: done, or to be done by overwriting the old file in place, or again with a
+// named temporary.
+enum class Outcome { Done, InPlace, Again };
+
+// `replaced` is the replaced file open for reading (or -1), `old` its status as it was opened:
+// the owner and mode it has now, not as they were when the path was looked up.
+Outcome replaceByRename(const Save& save, int replaced, const struct stat& old, bool appendOnly)
+{
+    int refused = 0;
+    std::unique_ptr<Temporary> file = createTemporary(save, appendOnly, refused);
+    if (!file) {
+        if (save.target.exists && folderRefuses(refused))
+            return Outcome::InPlace;
+        save.fail(refused);
+    }
+    sweep(save, *file);
+    if (save.target.exists && !copyAttributes(replaced, old, file->fd()))
+        return Outcome::InPlace;
+    if (!writeWhole(file->fd(), save.bytes, 0))
+        save.fail(errno);
+    if (save.durability == Durability::Durable && !syncFile(file->fd()))
+        save.fail(errno);
+    if (!flushByClosingACopy(file->fd()))
+        save.fail(errno);
+    if (putAtTarget(save, *file) == Put::CannotName) {
+        cannotNameUnnamed = true;
+        return Outcome::Again;
+    }
+    if (save.durability == Durability::Durable)
+        syncFolder(save.folder());
+    return Outcome::Done;
 }
 
 } // namespace
@@ -228,45 +381,36 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, D
 {
     refuseNulInPath(path);
     const SaveTarget target = findSaveTarget(path);
-    const Save save{path, target};
+    const Save save{path, target, durability, bytes};
     if (target.exists && S_ISDIR(target.info.st_mode))
         save.fail(EISDIR);
-    // A link is followed only to a drawing: a pipe or a device at its end is not replaced.
-    if (target.exists && target.throughLink && !S_ISREG(target.info.st_mode))
+    // Only a drawing is replaced: a pipe, a device or a socket at the path, or at the end of its
+    // links, stays as it is.
+    if (target.exists && !S_ISREG(target.info.st_mode))
         save.fail(kNotARegularFile);
-    // Renaming over a file needs only the folder's permission; a file the user has made
-    // read-only is refused as writing into it would be.
-    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
-        save.fail(errno);
 
-    const Descriptor folder(::open(target.folder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        save.fail(errno);
-    // A drawing's save clears the folder every time. The undo snapshot, saved at every stroke,
-    // clears its folder at the first one of the run: what a killed run left is gone then, and
-    // the scan stays off the path of every later stroke.
-    if (durability == Durability::Durable || firstScratchSaveIn(target.folder()))
-        removeEndedTemporaries(folder.get());
-    // The replaced file is held until after the rename, so that freeing its blocks (milliseconds
-    // for a large drawing) comes after the rename instead of inside it: the instant in which a
-    // kill leaves the named temporary of an unnamed file behind stays as short as it can be.
-    const Descriptor replaced(target.exists ? ::openat(folder.get(), target.name().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
-
-    std::unique_ptr<Temporary> file = writeUnnamed(save, folder.get(), bytes, durability);
-    if (!file)
-        file = writeNamed(save, folder.get(), bytes, durability);
-    if (file->close() != 0)
-        save.fail(errno);
-    if (::renameat(folder.get(), file->name().c_str(), folder.get(), target.name().c_str()) != 0)
-        save.fail(errno);
-    file->renamed();
-    if (durability == Durability::Durable)
-        syncFolder(folder.get());
+    bool readable = false;
+    struct stat old {};
+    const Descriptor replaced = target.exists ? openReplaced(save, readable, old) : Descriptor();
+    const bool appendOnly = isAppendOnly(save.folder());
+    // A new file under this name would leave the file's other names with the old drawing.
+    const bool keepTheFile = target.exists && (old.st_nlink > 1 || appendOnly);
+    const int readableReplaced = readable ? replaced.get() : -1;
+    Outcome outcome = keepTheFile ? Outcome::InPlace : replaceByRename(save, readableReplaced, old, appendOnly);
+    if (outcome == Outcome::Again)
+        outcome = replaceByRename(save, readableReplaced, old, appendOnly);
+    if (outcome == Outcome::InPlace)
+        overwrite(save);
 }
 
 void useNamedTemporariesOnly(bool only)
 {
     namedOnly = only;
+}
+
+void setPauseBeforeReplacing(void (*pause)())
+{
+    pauseBeforeReplacing = pause;
 }
 
 } // namespace fig

@@ -36,15 +36,26 @@ bool hasEnded(pid_t writer)
     return ::kill(writer, 0) != 0 && errno == ESRCH;
 }
 
-// Removes `name` if it is a regular file on which no one holds the writer's lock. The lock is
-// taken before the name goes, so that a writer that has not ended is never robbed of its file.
-void removeIfUnheld(int folder, const char* name)
+// Its last write, which a writer's every write moves on, tells the age of a temporary.
+bool isOld(const struct stat& info, std::time_t now)
 {
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return info.st_mtime <= now - kYoungTemporary;
+}
+
+// Removes `name` if it is an old regular file on which no one holds the writer's lock. The lock
+// is taken before the name goes, so that a writer that has not ended is never robbed of its
+// file. The file is opened for writing: on a network file system the lock becomes one the
+// server keeps, and an exclusive one there needs a descriptor open for writing; a probe that
+// cannot have that leaves the file alone.
+void removeIfUnheld(int folder, const char* name, std::time_t now)
+{
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) || !isOld(info, now))
+        return;  // a device or a pipe is never opened
+    const int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isOld(info, now) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         ::unlinkat(folder, name, 0);
     ::close(fd);
 }
@@ -78,7 +89,7 @@ pid_t writerOfTemporary(std::string_view name)
     return writer;
 }
 
-void removeEndedTemporaries(int folder)
+void removeEndedTemporaries(int folder, std::time_t now)
 {
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
@@ -91,7 +102,7 @@ void removeEndedTemporaries(int folder)
     while (const dirent* entry = ::readdir(entries)) {
         const pid_t writer = writerOfTemporary(entry->d_name);
         if (writer > 0 && hasEnded(writer))
-            removeIfUnheld(::dirfd(entries), entry->d_name);
+            removeIfUnheld(::dirfd(entries), entry->d_name, now);
     }
     ::closedir(entries);
 }

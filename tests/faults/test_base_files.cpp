@@ -103,15 +103,16 @@ TEST_F(BaseFiles, AFolderInPlaceOfTheSnapshotFailsUndoAndStaysUntilTheUserRemove
     EXPECT_EQ(pixel(50, 50), clWhite);
 }
 
-// Made read-only in the middle of a run: only the snapshot, the one file the program writes
-// there, fails; reading the bases and the old snapshot and saving drawings go on. Root ignores
-// permissions, so as root the test runs again as the user "nobody".
-TEST_F(BaseFiles, ReadOnlyMidRunFailsOnlyTheSnapshotAndKeepsTheOldOne)
+// Made read-only in the middle of a run: the snapshot, a file there that may still be written,
+// is overwritten in place, so strokes and "Deshacer" go on; reading the bases and saving
+// drawings go on too, and no other file there changes or appears. Root ignores permissions, so
+// as root the test runs again as the user "nobody".
+TEST_F(BaseFiles, ReadOnlyMidRunStillTakesTheSnapshotInPlace)
 {
     if (::geteuid() == 0 && rerunInChild(Role::Unprivileged))
         return;
     stroke(10, 10, 150, 10);
-    stroke(10, 20, 150, 20);  // the snapshot holds the first line
+    stroke(10, 20, 150, 20);
     setName(QStringLiteral("antes"));
     clickControl("Button1");
     const std::string bases = work->path("bases").toStdString();
@@ -120,22 +121,18 @@ TEST_F(BaseFiles, ReadOnlyMidRunFailsOnlyTheSnapshotAndKeepsTheOldOne)
         std::string folder;
         ~Writable() { ::chmod(folder.c_str(), 0755); }
     } restore{bases};
-    const FolderContents before = everything();
-    const Surface snapshot = loadDrawing("bases/Temp.bmp");
+    FolderContents before = everything();
+    before.erase("bases/Temp.bmp");
+    const Surface drawn = copyOfCanvas();
 
-    expectStrokeStoppedBySnapshot();
-    EXPECT_EQ(pixel(50, 40), clWhite);
-
+    EXPECT_EQ(strokeJournal(10, 40, 150, 40), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
+    EXPECT_TRUE(sameDrawing(loadDrawing("bases/Temp.bmp"), drawn));
     EXPECT_EQ(clickJournal("Button4"), QStringList({"click", "status:" + u(expected::status::kDeshecho)}));
-    EXPECT_TRUE(sameDrawing(canvas(), snapshot));
+    EXPECT_TRUE(sameDrawing(canvas(), drawn));
     EXPECT_EQ(clickJournal("RadioButton2").last(), "status:" + u(expected::status::kBaseLateral));
     setName(QStringLiteral("durante"));
     EXPECT_EQ(clickJournal("Button1").value(1), "status:" + u(expected::status::kGuardado));
-    expectUnchangedBut(before, {"Dibujos/durante.bmp"});
-
-    ASSERT_EQ(::chmod(bases.c_str(), 0755), 0);
-    EXPECT_EQ(strokeJournal(10, 60, 150, 60), QStringList({"status:" + u(expected::status::kPintado), "stroke"}));
-    EXPECT_NE(work->bytesOf("bases/Temp.bmp"), before.at("bases/Temp.bmp"));
+    expectUnchangedBut(before, {"Dibujos/durante.bmp", "bases/Temp.bmp"});
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "../../src/files/DrawingFiles.h"
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,9 +93,13 @@ TEST_F(Saving, TemporariesLeftByAnEndedRunGoAtTheNextSaveIntoTheirFolder)
     ::waitpid(child, nullptr, 0);
     const std::string ended = ".figuretas-" + std::to_string(child) + "-3-12345.tmp";
     const std::string running = ".figuretas-" + std::to_string(::getpid()) + "-99-1.tmp";
+    // Written an hour ago: younger ones might be a save in progress that a sweep cannot see.
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     for (const char* folder : {"bases/", "Dibujos/"})
-        for (const std::string& name : {ended, running})
+        for (const std::string& name : {ended, running}) {
             writeFile(QString::fromStdString(folder + name), QByteArray(1000, 'x'));
+            ASSERT_EQ(::utimensat(AT_FDCWD, at((folder + name).c_str()).c_str(), anHourAgo, 0), 0);
+        }
 
     stroke(10, 10, 150, 10);
     EXPECT_FALSE(fs::exists(at("bases/") + ended));

@@ -1,13 +1,22 @@
 #include "ChildProcess.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <exception>
 
 namespace fig::test {
+namespace {
 
-std::string runInChild(const std::function<std::string()>& body, bool asUnprivileged)
+// Forks; the child runs `become`, which returns "" when it took its identity or why not, then
+// `body`, and sends back what it returned.
+std::string runForked(const std::function<std::string()>& become, const std::function<std::string()>& body)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -17,10 +26,8 @@ std::string runInChild(const std::function<std::string()>& body, bool asUnprivil
         return "no fork";
     if (pid == 0) {
         ::close(fds[0]);
-        std::string result;
-        if (asUnprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            result = "cannot drop privileges";
-        } else {
+        std::string result = become();
+        if (result.empty()) {
             try {
                 result = body();
             } catch (const std::exception& e) {
@@ -51,6 +58,53 @@ std::string runInChild(const std::function<std::string()>& body, bool asUnprivil
     if (!WIFEXITED(status))
         return "child died: " + out;
     return out;
+}
+
+} // namespace
+
+std::string runInChild(const std::function<std::string()>& body, bool asUnprivileged)
+{
+    return runForked(
+        [&]() -> std::string {
+            if (asUnprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return "cannot drop privileges";
+            return "";
+        },
+        body);
+}
+
+bool canBecomeAnyUser()
+{
+    return ::geteuid() == 0;
+}
+
+std::string runAs(const User& user, const std::function<std::string()>& body)
+{
+    return runForked(
+        [&]() -> std::string {
+            if (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
+                ::setresgid(user.gid, user.gid, user.gid) != 0 || ::setresuid(user.uid, user.uid, user.uid) != 0)
+                return "cannot become user " + std::to_string(user.uid);
+            return "";
+        },
+        body);
+}
+
+std::string enterPrivateMountNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("no mount namespace: ") + std::strerror(errno);
+        const auto write = [](const char* file, const std::string& text) { return bool(std::ofstream(file) << text); };
+        if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return "cannot map the user into a new user namespace";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("cannot make the mounts private: ") + std::strerror(errno);
+    return "";
 }
 
 } // namespace fig::test

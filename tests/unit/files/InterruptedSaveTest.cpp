@@ -9,6 +9,7 @@
 #include "files/DrawingFiles.h"
 #include "files/Failure.h"
 #include "files/FileReplacing.h"
+#include "files/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -68,6 +71,43 @@ bool isTemporaryOf(const std::string& name, pid_t pid)
     return name.compare(0, prefix.size(), prefix) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp";
 }
 
+// Makes every file in `folder` look last written an hour ago: a sweep leaves younger
+// temporaries alone, since they may belong to a save in progress that it cannot see.
+void ageFiles(const std::string& folder, std::initializer_list<std::string> except = {})
+{
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::find(except.begin(), except.end(), entry.path().filename().string()) == except.end())
+            ::utimensat(AT_FDCWD, entry.path().c_str(), anHourAgo, AT_SYMLINK_NOFOLLOW);
+}
+
+// Runs removeEndedTemporaries on `folder` from a new process-number namespace, as a second
+// copy of the program in a container (or on another machine sharing the folder) would: no
+// process of this one has a number there, so only the writers' locks can tell it which
+// temporaries are in use. Returns why it could not, or "".
+std::string sweepFromAnotherPidNamespace(const std::string& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+            ::_exit(2);
+        const pid_t inside = ::fork();
+        if (inside == 0) {
+            const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            removeEndedTemporaries(fd, ::time(nullptr));
+            ::_exit(::getpid() == 1 ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(inside, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "no sweep in a new namespace (status " + std::to_string(status) + ")";
+    return "";
+}
+
 struct Way {
     const char* name;
     bool namedOnly;
@@ -95,7 +135,7 @@ protected:
 
 // A file-size limit stops the child at its first write past 1000 bytes with SIGXFSZ, whose
 // default action ends the process there: a kill at a known moment, with the new file half
-// written.
+// written. The next save after the temporary has aged removes it.
 TEST_P(InterruptedSave, KilledWhileWritingLeavesTheOldFileAndNoTemporaryAfterTheNextSave)
 {
     writeBytes(path, oldBytes);
@@ -117,6 +157,7 @@ TEST_P(InterruptedSave, KilledWhileWritingLeavesTheOldFileAndNoTemporaryAfterThe
         EXPECT_EQ(left, std::vector<std::string>{});
     }
 
+    ageFiles(folder.path());
     saveDrawing(newDrawing, path);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
     EXPECT_EQ(readBytes(path), encodeBitmap(newDrawing));
@@ -125,7 +166,7 @@ TEST_P(InterruptedSave, KilledWhileWritingLeavesTheOldFileAndNoTemporaryAfterThe
 // Children save two 1024 x 1024 drawings over each other without pause and are killed after a
 // random delay; after every kill the file is one of the two, whole. A kill may leave the
 // temporary file of the child killed (on the named way, or in the instant between naming an
-// unnamed one and renaming it), never anything else; the next save removes it.
+// unnamed one and renaming it), never anything else; the next save removes it once it is old.
 TEST_P(InterruptedSave, KillsAtRandomMomentsLeaveTheOldOrTheNewDrawingWhole)
 {
     const Surface a = halfFilledDrawing(1024, 1024, clRed);
@@ -175,6 +216,7 @@ TEST_P(InterruptedSave, KillsAtRandomMomentsLeaveTheOldOrTheNewDrawingWhole)
               << " kills, " << killsThatLeftAFile << " of them left a temporary file; " << left.size()
               << " files (" << leftBytes << " bytes) beside the drawing after the last kill\n";
 
+    ageFiles(folder.path());
     saveDrawing(a, path);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
 }
@@ -182,7 +224,8 @@ TEST_P(InterruptedSave, KillsAtRandomMomentsLeaveTheOldOrTheNewDrawingWhole)
 // Before each save, the temporary files of processes that have ended are removed from the
 // folder saved into: only regular files named exactly as a save names them, never the file of a
 // process that still runs (told by its number, or by the lock it holds on the file, as a process
-// seen under another number in a container would), and nothing in another folder.
+// seen under another number in a container would), never one written in the last minutes, and
+// nothing in another folder.
 TEST_P(InterruptedSave, OnlyTheTemporariesOfEndedProcessesAreRemoved)
 {
     const std::string ended = std::to_string(endedProcess());
@@ -223,11 +266,15 @@ TEST_P(InterruptedSave, OnlyTheTemporariesOfEndedProcessesAreRemoved)
     fs::create_directory(folder.file("clase"));
     const std::string inSubfolder = "clase/.figuretas-" + ended + "-0-1.tmp";
     writeBytes(folder.file(inSubfolder), oldBytes);
+    ageFiles(folder.file("clase"));
+    const std::string young = ".figuretas-" + ended + "-4-1.tmp";
+    writeBytes(folder.file(young), oldBytes);
+    ageFiles(folder.path(), {young});
 
     saveDrawing(newDrawing, path);
 
     std::vector<std::string> expected = keptFiles;
-    expected.insert(expected.end(), {locked, aFolder, aLink, "destino", "clase", "dibujo.bmp"});
+    expected.insert(expected.end(), {locked, aFolder, aLink, young, "destino", "clase", "dibujo.bmp"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.names(), expected);
     EXPECT_TRUE(fs::exists(folder.file(inSubfolder)));
@@ -236,6 +283,31 @@ TEST_P(InterruptedSave, OnlyTheTemporariesOfEndedProcessesAreRemoved)
     ::close(lockFd);
     ::kill(runningChild, SIGKILL);
     waitFor(runningChild);
+}
+
+// A sweep by another copy of the program that cannot see this process's number, run at the
+// last moment of a save (its temporary complete, aged, and not yet renamed): the temporary is
+// locked from its creation until after the rename, so the sweep leaves it and the save ends
+// with the new drawing.
+std::string sweptFolder;
+std::string sweepProblem;
+
+TEST_P(InterruptedSave, ASweepFromAnotherContainerLeavesALiveSaveAlone)
+{
+    writeBytes(path, oldBytes);
+    sweptFolder = folder.path();
+    sweepProblem.clear();
+    setPauseBeforeReplacing([] {
+        ageFiles(sweptFolder);
+        sweepProblem = sweepFromAnotherPidNamespace(sweptFolder);
+    });
+    const std::string outcome = saveOutcome(newDrawing, path);
+    setPauseBeforeReplacing(nullptr);
+    if (!sweepProblem.empty())
+        GTEST_SKIP() << sweepProblem;
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(readBytes(path), encodeBitmap(newDrawing));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, InterruptedSave,

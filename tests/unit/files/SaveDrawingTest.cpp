@@ -7,6 +7,7 @@
 #include "files/BitmapEncoder.h"
 #include "files/DrawingFiles.h"
 #include "files/Failure.h"
+#include "files/FileMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +114,19 @@ TEST_F(SaveDrawing, NamesTheSystemCannotHoldAreRefused)
     EXPECT_TRUE(folder.names().empty());
 }
 
-TEST_F(SaveDrawing, ATargetThatIsAFolderIsRefused)
+// Only a drawing is replaced: a folder or a pipe standing at the path stays, as it does at the
+// end of a link.
+TEST_F(SaveDrawing, ATargetThatIsNotARegularFileIsRefused)
 {
-    fs::create_directory(folder.file("carpeta.bmp"));
-    const std::string path = folder.file("carpeta.bmp");
-    EXPECT_EQ(saveOutcome(newDrawing, path), path + ": no se puede guardar: es una carpeta, no un archivo");
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_TRUE(fs::is_empty(path));
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"carpeta.bmp"});
+    const std::string folderPath = folder.file("carpeta.bmp");
+    fs::create_directory(folderPath);
+    const std::string pipePath = folder.file("tubo.bmp");
+    ASSERT_EQ(::mkfifo(pipePath.c_str(), 0666), 0);
+    EXPECT_EQ(saveOutcome(newDrawing, folderPath), folderPath + ": no se puede guardar: es una carpeta, no un archivo");
+    EXPECT_EQ(saveOutcome(newDrawing, pipePath), pipePath + ": no se puede guardar: no es un archivo normal");
+    EXPECT_TRUE(fs::is_empty(folderPath));
+    EXPECT_TRUE(fs::is_fifo(pipePath));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"carpeta.bmp", "tubo.bmp"}));
 }
 
 // A name with a slash after the name of a file: the file stands where a folder should.
@@ -195,22 +201,6 @@ TEST_F(SaveDrawing, AReadOnlyFileSystemLeavesTheOldFile)
 
 // Permissions are tested as an unprivileged user, since root ignores them: as root the child
 // drops to user 65534 first.
-TEST_F(SaveDrawing, AReadOnlyFolderLeavesTheOldFileAndNoTemporary)
-{
-    ::chmod(folder.path().c_str(), 0755);
-    const std::string inner = folder.file("solo-lectura");
-    fs::create_directory(inner);
-    const std::string path = inner + "/dibujo.bmp";
-    writeBytes(path, oldBytes);
-    ::chmod(path.c_str(), 0666);   // the file itself may be written: only the folder may not
-    ::chmod(inner.c_str(), 0555);
-    const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path); }, true);
-    ::chmod(inner.c_str(), 0755);
-    EXPECT_EQ(outcome, path + ": no se puede guardar: no tiene permiso");
-    EXPECT_EQ(readBytes(path), oldBytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(inner), fs::directory_iterator()), 1);
-}
-
 TEST_F(SaveDrawing, AReadOnlyFileIsNotReplaced)
 {
     ::chmod(folder.path().c_str(), 0777);

@@ -7,6 +7,7 @@
 #include "files/BitmapEncoder.h"
 #include "files/DrawingFiles.h"
 #include "files/Failure.h"
+#include "files/FileMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -118,16 +119,27 @@ TEST_F(SaveThroughLinks, TheReplacedFileKeepsItsPermissionsOwnerAndGroup)
     }
 }
 
-// A drawing with a second hard link is replaced under the name saved to; the other name keeps
-// the old drawing, as it always has.
-TEST_F(SaveThroughLinks, AHardLinkKeepsTheOldDrawing)
+// Chains of links as long as the system itself follows, also behind a link to the folder: 40
+// links in a row lead to the file, a 41st is taken for a loop.
+TEST_F(SaveThroughLinks, ChainsOfUpToFortyLinksAreFollowed)
 {
-    const std::string path = drawings + "/dibujo.bmp";
-    writeBytes(path, oldBytes);
-    fs::create_hard_link(path, other + "/copia.bmp");
-    ASSERT_EQ(saveOutcome(newDrawing, path), "saved");
-    EXPECT_EQ(readBytes(path), newBytes);
-    EXPECT_EQ(readBytes(other + "/copia.bmp"), oldBytes);
+    const std::string end = other + "/dibujo.bmp";
+    fs::create_symlink("Dibujos", root.file("carpeta"));
+    std::string next = end;
+    for (int n = 41; n >= 1; --n) {
+        const std::string name = "eslabon" + std::to_string(n) + ".bmp";
+        link(name, next);
+        next = name;
+    }
+    for (const char* folderPath : {"Dibujos", "carpeta"}) {
+        SCOPED_TRACE(folderPath);
+        writeBytes(end, oldBytes);
+        ASSERT_EQ(saveOutcome(newDrawing, root.file(folderPath) + "/eslabon2.bmp"), "saved");
+        EXPECT_EQ(readBytes(end), newBytes);
+        const std::string tooLong = root.file(folderPath) + "/eslabon1.bmp";
+        EXPECT_EQ(saveOutcome(newDrawing, tooLong), aboutFileError(tooLong, kCannotSave, ELOOP));
+    }
+    EXPECT_EQ(namesIn(other), std::vector<std::string>{"dibujo.bmp"});
 }
 
 // Links that cannot be followed to a regular file that may be replaced: the message says why,
@@ -138,11 +150,6 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
     ::chmod(other.c_str(), 0777);
     fs::create_directory(other + "/carpeta");
     ASSERT_EQ(::mkfifo((other + "/tubo").c_str(), 0666), 0);
-    const std::string readOnly = root.file("solo-lectura");
-    fs::create_directory(readOnly);
-    writeBytes(readOnly + "/dibujo.bmp", oldBytes);
-    ::chmod((readOnly + "/dibujo.bmp").c_str(), 0666);
-    ::chmod(readOnly.c_str(), 0555);
     const std::string closed = root.file("cerrada");
     fs::create_directory(closed);
     writeBytes(closed + "/dibujo.bmp", oldBytes);
@@ -163,8 +170,6 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
         {"loop", "bucle.bmp", "bucle.bmp", ": no se puede guardar: los enlaces simbólicos forman un bucle"},
         {"folder", "carpeta.bmp", other + "/carpeta", cannotSaveIn + other + "/carpeta" + linkEnd + "es una carpeta, no un archivo"},
         {"pipe", "tubo.bmp", other + "/tubo", cannotSaveIn + other + "/tubo" + linkEnd + "no es un archivo normal"},
-        {"read-only folder", "ro.bmp", readOnly + "/dibujo.bmp",
-         cannotSaveIn + readOnly + "/dibujo.bmp" + linkEnd + "no tiene permiso"},
         {"folder that cannot be entered", "cerrada.bmp", closed + "/dibujo.bmp",
          cannotSaveIn + closed + "/dibujo.bmp" + linkEnd + "no tiene permiso"},
         {"read-only file", "protegido.bmp", "../otra/protegido.bmp",
@@ -183,13 +188,11 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
             EXPECT_EQ(outcome, path + r.message);
             EXPECT_EQ(linkText(path), r.to);
         }
-    ::chmod(readOnly.c_str(), 0755);
     ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(namesIn(drawings), drawingsBefore);
     EXPECT_EQ(namesIn(other), otherBefore);
-    EXPECT_EQ(namesIn(readOnly), std::vector<std::string>{"dibujo.bmp"});
     EXPECT_EQ(namesIn(closed), std::vector<std::string>{"dibujo.bmp"});
-    for (const std::string& file : {readOnly + "/dibujo.bmp", closed + "/dibujo.bmp", other + "/protegido.bmp"})
+    for (const std::string& file : {closed + "/dibujo.bmp", other + "/protegido.bmp"})
         EXPECT_EQ(readBytes(file), oldBytes) << file;
     EXPECT_TRUE(fs::is_empty(other + "/carpeta"));
     EXPECT_TRUE(fs::is_fifo(other + "/tubo"));
