@@ -65,6 +65,25 @@ def installed_base(name):
     return read(os.path.join(data_path(), name))
 
 
+def process_state(pid):
+    """The state letter and parent of a process, as the kernel lists them."""
+    with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return fields[0], int(fields[1])
+
+
+def children_named(pid, name):
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/comm", encoding="utf-8") as comm:
+                if comm.read().strip() == name and process_state(entry)[1] == pid:
+                    found.append(int(entry))
+        except (OSError, ValueError):
+            continue
+    return found
+
+
 def mount(*args):
     subprocess.run(["mount", *args], check=True, capture_output=True)
 
@@ -148,17 +167,21 @@ class LauncherFolders(unittest.TestCase):
         self.assertEqual(start.out, f"FIGURETAS en {self.user_file()}\n")
         return start
 
-    def launch_cut_at(self, step):
-        """A start that the power cut ends at the named step, with all it started."""
+    def begin_stopped_at(self, step):
+        """A start that has stopped itself at the named step."""
         start = self.begin({"FIGURETAS_LAUNCHER_STOP_AT": step})
 
         def stopped():
             if start.proc.poll() is not None:
                 return "ended"
-            with open(f"/proc/{start.proc.pid}/stat", encoding="ascii") as stat:
-                return "stopped" if stat.read().rsplit(")", 1)[1].split()[0] == "T" else None
+            return "stopped" if process_state(start.proc.pid)[0] == "T" else None
 
         self.assertEqual(wait_for(stopped), "stopped", f"the launcher never reached {step}")
+        return start
+
+    def launch_cut_at(self, step):
+        """A start that the power cut ends at the named step, with all it started."""
+        start = self.begin_stopped_at(step)
         os.killpg(start.proc.pid, signal.SIGKILL)
         start.finish()
 
@@ -359,6 +382,23 @@ class TwoStartsAtOnce(LauncherFolders):
                 self.assertHolds(visible, expected)
                 self.assertEqual([d for d, dirs, files in os.walk(visible) for n in dirs + files
                                   if os.path.islink(os.path.join(d, n))], [])
+
+
+    def test_a_second_start_waits_until_the_first_has_prepared_the_folder(self):
+        # The first is stopped after it moved the drawings and before it made the link, where
+        # a second that went on would make the link itself and the first would fail.
+        self.earlier_drawings(DRAWINGS)
+        first = self.begin_stopped_at("nota")
+        second = self.begin()
+        self.assertTrue(wait_for(lambda: children_named(second.proc.pid, "flock")), "the second start never waited")
+        self.assertIsNone(second.proc.poll())
+        os.killpg(first.proc.pid, signal.SIGCONT)
+        for start in (first, second):
+            start.finish()
+            self.assertEqual((start.code, start.lines), (0, []))
+            self.assertEqual(start.out, f"FIGURETAS en {self.user_file()}\n")
+        self.assertLinked(self.home_file("FIGURETAS"))
+        self.assertHolds(self.home_file("FIGURETAS"), DRAWINGS)
 
 
 class OwnLink(LauncherFolders):
