@@ -202,7 +202,7 @@ class LauncherFolders(unittest.TestCase):
 
 
 DRAWINGS = {"carrera.bmp": b"BM carrera " * 400, "salto.bmp": b"BM salto " * 900,
-            ".oculto.bmp": b"BM oculto " * 10}
+            ".oculto.bmp": b"BM oculto " * 10, "primavera/relevos.bmp": b"BM relevos " * 300}
 
 
 class MountedDrawingsFolder(LauncherFolders):
@@ -270,8 +270,8 @@ class MovingEarlierDrawings(LauncherFolders):
                 if step:
                     self.launch_cut_at(step)
                     # Whatever is there under a drawing's name is that drawing, whole.
-                    for name in os.listdir(visible):
-                        if name != ".figuretas-parcial":
+                    for name in files_under(visible):
+                        if not name.startswith(".figuretas-parcial"):
                             self.assertEqual(read(os.path.join(visible, name)), DRAWINGS[name], name)
                 self.launch_started()
                 self.assertLinked(visible)
