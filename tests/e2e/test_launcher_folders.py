@@ -197,6 +197,7 @@ class LauncherFolders(unittest.TestCase):
             self.assertEqual(read(os.path.join(folder, name)), data, name)
 
     def assertLinked(self, visible):
+        self.assertTrue(os.path.islink(self.user_file("Dibujos")), "Dibujos is not a link")
         self.assertEqual(os.readlink(self.user_file("Dibujos")), visible)
         self.assertFalse(os.path.exists(self.user_file("Dibujos", ".figuretas-parcial")))
 
@@ -429,6 +430,24 @@ class OwnLink(LauncherFolders):
                 self.user_dirs("$HOME/Fotos")
                 self.launch_started()
                 self.assertLinked(self.home_file("Fotos", "FIGURETAS"))
+
+    def test_drawings_kept_hidden_after_a_cut_start_still_move_once_the_pictures_folder_can_be_written(self):
+        self.user_dirs("$HOME/Imágenes")
+        visible = self.home_file("Imágenes", "FIGURETAS")
+        os.makedirs(visible)
+        self.launch_cut_at("nota")
+        os.chmod(visible, 0o555)
+        start = self.launch()
+        self.assertEqual(start.code, 0)
+        self.assertEqual(len(start.lines), 1, start.lines)
+        self.assertIn(visible, start.lines[0])
+        self.assertFalse(os.path.islink(self.user_file("Dibujos")))
+        write(self.user_file("Dibujos", "carrera.bmp"), DRAWINGS["carrera.bmp"])
+
+        os.chmod(visible, 0o755)
+        self.launch_started()
+        self.assertLinked(visible)
+        self.assertHolds(visible, {"carrera.bmp": DRAWINGS["carrera.bmp"]})
 
     @needs_mounts
     def test_a_missing_mount_is_never_built_on_and_the_drawings_come_back_with_it(self):
