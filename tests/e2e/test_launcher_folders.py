@@ -6,6 +6,7 @@ ends with it; as root the launcher runs as an ordinary pupil."""
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -84,6 +85,13 @@ def children_named(pid, name):
     return found
 
 
+def mount_points():
+    """The folders something is mounted on, bind mounts included, from the kernel's table."""
+    with open("/proc/self/mountinfo", "rb") as table:
+        return {re.sub(rb"\\([0-7]{3})", lambda m: bytes([int(m.group(1), 8)]), line.split()[4]).decode()
+                for line in table}
+
+
 def mount(*args):
     subprocess.run(["mount", *args], check=True, capture_output=True)
 
@@ -126,10 +134,13 @@ class LauncherFolders(unittest.TestCase):
         return os.path.join(self.home, *parts)
 
     def pupils(self, path):
-        """Gives a folder and all it holds to the pupil the launcher runs as."""
+        """Gives a folder and all it holds to the pupil the launcher runs as, but for what is
+        mounted in it, which keeps its owners: a teacher's share stays the teacher's."""
         if IS_ROOT:
+            mounted = mount_points()
             os.lchown(path, PUPIL, PUPIL)
             for folder, dirs, files in os.walk(path):
+                dirs[:] = [d for d in dirs if os.path.join(folder, d) not in mounted]
                 for name in dirs + files:
                     os.lchown(os.path.join(folder, name), PUPIL, PUPIL)
 
