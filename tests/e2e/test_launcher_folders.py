@@ -423,6 +423,9 @@ class OwnLink(LauncherFolders):
         def killed_as_it_writes_its_note():
             if not strace:
                 self.skipTest("strace is not installed")
+            probe = subprocess.run([strace, "-qq", "-o", "/dev/null", "true"], capture_output=True)
+            if probe.returncode != 0:
+                self.skipTest("strace cannot trace here: " + probe.stderr.decode(errors="replace").strip())
             note = self.user_file(".Dibujos-enlace")
             start = self.begin(wrap=[strace, "-f", "-qq", "-o", "/dev/null", "-P", note, "-e", "trace=openat",
                                      "-e", "inject=openat:signal=KILL"]).finish()
