@@ -15,27 +15,12 @@ from PIL import Image
 
 import texts
 from e2e_case import RealWindowTest, main
+from installed import files_under, install
 from pictures import pixels_of, shows_drawing
 from program import base_environment, data_path
 
 APP_ID = "io.github.figuretas.Figuretas"
 NOBODY = 65534
-
-
-def install(prefix, destdir=None):
-    """Runs the install step of the build that is being tested."""
-    env = dict(os.environ)
-    env.pop("DESTDIR", None)
-    if destdir:
-        env["DESTDIR"] = destdir
-    done = subprocess.run([os.environ.get("FIGURETAS_CMAKE", "cmake"), "--install", os.environ["FIGURETAS_BUILD_DIR"],
-                           "--prefix", prefix], env=env, capture_output=True, timeout=120)
-    if done.returncode != 0:
-        raise AssertionError("cmake --install failed:\n" + done.stdout.decode() + done.stderr.decode())
-
-
-def files_under(root):
-    return sorted(os.path.relpath(os.path.join(d, f), root) for d, _, names in os.walk(root) for f in names)
 
 
 class InstalledTree(unittest.TestCase):
