@@ -25,7 +25,7 @@ run: build
 # Every test runs here: one that needs the BMP suite fails when it is missing, not skips.
 test: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test: deps
-	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_WERROR=ON
 	cmake --build $(TESTBUILD)
 	cd $(TESTBUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 	    ctest --output-on-failure --timeout 600 -j2
