@@ -139,8 +139,9 @@ void keepOwnerAndMode(const Save& save, int fd)
     const struct stat& old = save.target.info;
     struct stat now {};
     if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), old.st_gid);
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Not even the group may be kept: the file stays the saver's, as a new drawing would.
+    }
     if (::fchmod(fd, old.st_mode & 07777) != 0)
         save.fail(errno);
 }
