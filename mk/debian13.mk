@@ -1,0 +1,29 @@
+# Debian 13 as well as Debian 12. On Debian 12, `make test` also builds and runs the ordinary
+# suite inside a Debian 13 system that scripts/debian13-root makes and keeps in DEBIAN13_CACHE,
+# with the package built here (`make deb`) as the package test's package: one package for
+# both. The sanitizer build and the fuzzing stay on this system. On any other system the suite
+# has already run on the system itself, and this stage says so and does nothing.
+DEBIAN13_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas/debian13
+DEBIAN13_PACKAGE = $(DEBBUILD)/figuretas_$(shell dpkg-parsechangelog -S Version)_$(shell dpkg-architecture -qDEB_HOST_ARCH).deb
+
+.PHONY: test-debian13 test-suite
+test-extra:: test-debian13
+
+test-debian13: deps
+	@. /etc/os-release; if [ "$$ID $$VERSION_ID" != "debian 12" ]; then \
+	    echo "test-debian13: this is $$PRETTY_NAME, not Debian 12: no second system is made"; exit 0; fi; \
+	$(MAKE) --no-print-directory deb && \
+	sudo=""; if [ "$$(id -u)" -ne 0 ]; then \
+	    echo "test-debian13: the Debian 13 system is made and entered as root: asking sudo" >&2; sudo=sudo; fi; \
+	$$sudo ./scripts/debian13-root "$(DEBIAN13_CACHE)" "$(DEBIAN13_PACKAGE)" -- \
+	    env FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEBIAN13_PACKAGE)) \
+	    make --no-print-directory test-suite
+
+# The ordinary suite alone, as `make test` builds and runs it before its extra stages: what the
+# Debian 13 system runs.
+test-suite: export FIGURETAS_REQUIRE_BMPSUITE := 1
+test-suite: deps
+	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_WERROR=ON
+	cmake --build $(TESTBUILD)
+	cd $(TESTBUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	    ctest --output-on-failure --timeout 600 -j2
