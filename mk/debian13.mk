@@ -3,6 +3,8 @@
 # with the package built here (`make deb`) as the package test's package: one package for
 # both. The sanitizer build and the fuzzing stay on this system. On any other system the suite
 # has already run on the system itself, and this stage says so and does nothing.
+# A test that cannot work inside that system carries the CTest label host-only, with the reason
+# beside it in its CMakeLists.txt; the run there names each test it leaves out.
 DEBIAN13_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas/debian13
 DEBIAN13_PACKAGE = $(DEBBUILD)/figuretas_$(shell dpkg-parsechangelog -S Version)_$(shell dpkg-architecture -qDEB_HOST_ARCH).deb
 
@@ -17,13 +19,15 @@ test-debian13: deps
 	    echo "test-debian13: the Debian 13 system is made and entered as root: asking sudo" >&2; sudo=sudo; fi; \
 	$$sudo ./scripts/debian13-root "$(DEBIAN13_CACHE)" "$(DEBIAN13_PACKAGE)" -- \
 	    env FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEBIAN13_PACKAGE)) \
-	    make --no-print-directory test-suite
+	    make --no-print-directory test-suite SUITE_EXCLUDE=host-only
 
 # The ordinary suite alone, as `make test` builds and runs it before its extra stages: what the
-# Debian 13 system runs.
+# Debian 13 system runs. SUITE_EXCLUDE, a CTest label, leaves its tests out, by name.
 test-suite: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test-suite: deps
 	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_WERROR=ON
 	cmake --build $(TESTBUILD)
+	$(if $(SUITE_EXCLUDE),cd $(TESTBUILD) && ctest -N -L '^$(SUITE_EXCLUDE)$$' | \
+	    sed -n 's/^ *Test *#[0-9]*: /test-suite: left out here (label $(SUITE_EXCLUDE)): /p')
 	cd $(TESTBUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
-	    ctest --output-on-failure --timeout 600 -j2
+	    ctest --output-on-failure --timeout 600 -j2 $(if $(SUITE_EXCLUDE),-LE '^$(SUITE_EXCLUDE)$$')
