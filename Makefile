@@ -46,17 +46,25 @@ run: workdir build ## build and start the program in work/
 	cd $(WORKDIR) && ../$(RELEASE)/FIGURETAS
 
 # Every test runs here: one that needs the BMP suite fails when it is missing, not skips.
+test: export FIGURETAS_REQUIRE_BMPSUITE := 1
+test: test-suite ## build in build/test and run every test, then the extra stages (Debian 13, fuzzing, sanitizers)
+	$(MAKE) --no-print-directory test-extra
+
+# The ordinary suite alone, as `make test` runs it before its extra stages; the Debian 13
+# system runs it too. SUITE_EXCLUDE, a CTest label, leaves its tests out there, by name.
 # The tests' temporary folder (TMPDIR) is the run's own and goes when ctest ends; anything a
 # test left in it fails the run.
-test: export FIGURETAS_REQUIRE_BMPSUITE := 1
-test: deps ## build in build/test and run every test, then a fuzz minute and the sanitizer build
-	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+.PHONY: test-suite
+test-suite: export FIGURETAS_REQUIRE_BMPSUITE := 1
+test-suite: deps ## build in build/test and run the ordinary suite only [SUITE_EXCLUDE=label]
+	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_WERROR=ON
 	cmake --build $(TESTBUILD)
+	$(if $(SUITE_EXCLUDE),cd $(TESTBUILD) && ctest -N -L '^$(SUITE_EXCLUDE)$$' | \
+	    sed -n 's/^ *Test *#[0-9]*: /test-suite: left out here (label $(SUITE_EXCLUDE)): /p')
 	cd $(TESTBUILD) && { QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
-	    ctest --output-on-failure --timeout 600 -j2; status=$$?; \
+	    ctest --output-on-failure --timeout 600 -j2 $(if $(SUITE_EXCLUDE),-LE '^$(SUITE_EXCLUDE)$$'); status=$$?; \
 	    sh $(CURDIR)/tests/temporary-folders/end-test-runs $$([ $$status -eq 0 ] || echo --after-failure) test-runs \
 	    && exit $$status; }
-	$(MAKE) --no-print-directory test-extra
 
 # Areas that add test stages (sanitizers, fuzzing) hang them on this target in mk/*.mk.
 .PHONY: test-extra

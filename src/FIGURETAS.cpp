@@ -2,12 +2,14 @@
 // event loop until "Salir" or the main window's close box ends it.
 
 #include "app/Program.h"
+#include "toolkit/DisplayLoss.h"
 
 #include <QApplication>
 #include <QTranslator>
 
 int main(int argc, char** argv)
 {
+    fig::toolkit::endWithFailureWhenTheDisplayGoesAway();
     QApplication app(argc, argv);
     QTranslator qtSpanish;
     fig::prepareApplication(qtSpanish);

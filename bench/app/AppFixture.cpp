@@ -64,7 +64,9 @@ AppFixture::AppFixture() : dialogs_(std::make_unique<SilentDialogs>())
     toolkit::Application::showForm(Form1);
     if (!QTest::qWaitForWindowExposed(Form1))
         throw std::runtime_error("the main window was never exposed");
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form1))
+        throw std::runtime_error("the main window never became the active one");
     QApplication::processEvents();
 }
 

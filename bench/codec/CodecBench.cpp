@@ -138,13 +138,24 @@ void encodeQtFromRgb32(benchmark::State& state, Form form, int side)
 }
 #endif
 
+// Whether a run went to its end. Google Benchmark 1.8 replaced the run's `error_occurred` with
+// `skipped` (zero when the run was not skipped); a run is asked by whichever name it has.
+template <typename R>
+bool ranToTheEnd(const R& run)
+{
+    if constexpr (requires { run.skipped; })
+        return static_cast<int>(run.skipped) == 0;
+    else
+        return !run.error_occurred;
+}
+
 // Keeps every run's time per iteration, for the table of ratios after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
+            if (ranToTheEnd(run) && run.iterations > 0)
                 seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }

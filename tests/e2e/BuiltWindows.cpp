@@ -22,7 +22,7 @@ BuiltWindows::BuiltWindows()
     Form1->move(0, 0);
     Form2->move(0, 0);
     toolkit::Application::showForm(Form1);
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
     QApplication::processEvents();
 }
 

@@ -3,7 +3,10 @@ clean copy of the tree, checked by lintian, installed with apt-get, started as a
 would start it from the menu, and purged without leaving a file behind.
 
 Installing changes the real system, so that part runs only as root (as CI does), only when
-no figuretas package is installed already, and purges the package also when it fails."""
+no figuretas package is installed already, and purges the package also when it fails.
+
+FIGURETAS_PACKAGE names a package built elsewhere (on Debian 12, for a Debian 13 system) to be
+checked and installed in place of one built here; this system's lintian checks it."""
 
 import os
 import shutil
@@ -64,6 +67,11 @@ class DebianPackage(RealWindowTest):
     @classmethod
     def build_package(cls):
         os.chmod(cls.tmp, 0o755)
+        cls.out = os.path.join(cls.tmp, "out")
+        given = os.environ.get("FIGURETAS_PACKAGE")
+        if given:
+            cls.use_package(given)
+            return
         cls.tree = os.path.join(cls.tmp, "tree")
         # The test's own build folders are too big to copy for nothing.
         shutil.copytree(SOURCE, cls.tree, symlinks=True, ignore=shutil.ignore_patterns(".git", "build", "build-*"))
@@ -75,12 +83,24 @@ class DebianPackage(RealWindowTest):
             os.makedirs(os.path.dirname(os.path.join(cls.tree, path)), exist_ok=True)
             with open(os.path.join(cls.tree, path), "w", encoding="utf-8") as f:
                 f.write(text)
-        cls.out = os.path.join(cls.tmp, "out")
         cls.build_rc, cls.build_log = run(os.path.join(SOURCE, "packaging/build-deb"), cls.tree, cls.out,
                                           timeout=BUILD_TIMEOUT)
         arch = run("dpkg-architecture", "-qDEB_HOST_ARCH")[1].strip()
         cls.deb_name = f"figuretas_{changelog_version()}_{arch}.deb"
         cls.deb = os.path.join(cls.out, cls.deb_name)
+
+    @classmethod
+    def use_package(cls, given):
+        """The given package, with lintian's findings in lintian.txt as the build leaves them."""
+        os.makedirs(cls.out)
+        cls.deb_name = os.path.basename(given)
+        cls.deb = os.path.join(cls.out, cls.deb_name)
+        shutil.copy(given, cls.deb)
+        code, findings = run("lintian", "--info", "--display-info", cls.deb, timeout=BUILD_TIMEOUT)
+        with open(os.path.join(cls.out, "lintian.txt"), "w", encoding="utf-8") as f:
+            f.write(findings)
+        # Findings fail the test that reads them; only lintian failing to run stops every test.
+        cls.build_rc, cls.build_log = (0, "") if code in (0, 1) else (code, findings)
 
     @classmethod
     def tearDownClass(cls):

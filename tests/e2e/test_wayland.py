@@ -75,8 +75,8 @@ class NativeWaylandClient(RealWindowTest):
         sys.stderr.write(f"[wayland] the main window's {controls.MAIN_SIZE} client pixels match X11's at {found}\n")
         self.assertFalse(self.x.windows(texts.MAIN_CAPTION_RE, visible=False), "the program opened an X11 window")
 
-        # The compositor going away takes the program with it; Qt ends a client that lost its
-        # compositor with exit code 1, after one line on standard error.
+        # The compositor going away takes the program with it, with status 1 after Qt's one line
+        # on standard error, whatever status this version of Qt would give.
         compositor.close()
         self.assertEqual(p.wait_exit(), 1, p.stderr())
         self.assertIn("The Wayland connection broke", p.stderr())

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kRoleVariable = "FIGURETAS_FAULT_ROLE";
 constexpr const char* kDiskVariable = "FIGURETAS_FAULT_DISK";
+constexpr const char* kDataVariable = "FIGURETAS_DATA_COPY";
 
 Role role = Role::None;
 std::string problem;
@@ -108,6 +109,38 @@ void mountSmallDisk()
     ::setenv("TMPDIR", point.c_str(), 1);
 }
 
+// A copy of the installed data that the user nobody can read, in a folder it can reach: the
+// checkout may lie where only root can, in a home folder of mode 0700 or a `mktemp -d` folder.
+// Returns the folder, or "" with the reason in `why`.
+std::string reachableDataCopy(std::string& why)
+{
+    namespace fs = std::filesystem;
+    char folder[] = "/tmp/figuretas-data-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        why = systemError("no folder for a copy of the data");
+        return {};
+    }
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec, ec);
+    for (const fs::directory_entry& entry : fs::directory_iterator(FIGURETAS_DATA_DIR, ec)) {
+        const fs::path to = fs::path(folder) / entry.path().filename();
+        if (!ec)
+            fs::copy_file(entry.path(), to, ec);
+        if (!ec)
+            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read, ec);
+        if (ec)
+            break;
+    }
+    if (ec) {
+        why = "cannot copy the data from " FIGURETAS_DATA_DIR ": " + ec.message();
+        fs::remove_all(folder, ec);
+        return {};
+    }
+    return folder;
+}
+
 } // namespace
 
 Role currentRole() { return role; }
@@ -150,9 +183,29 @@ bool rerunInChild(Role wanted)
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, kRoleVariable, std::strlen(kRoleVariable)) != 0 &&
-            std::strncmp(*e, kDiskVariable, std::strlen(kDiskVariable)) != 0)
+            std::strncmp(*e, kDiskVariable, std::strlen(kDiskVariable)) != 0 &&
+            std::strncmp(*e, kDataVariable, std::strlen(kDataVariable)) != 0)
             env.emplace_back(*e);
     env.push_back(std::string(kRoleVariable) + "=" + nameOf(wanted));
+    std::string dataCopy;
+    if (wanted == Role::Unprivileged) {
+        std::string why;
+        dataCopy = reachableDataCopy(why);
+        if (dataCopy.empty()) {
+            ADD_FAILURE() << why;
+            return true;
+        }
+        env.push_back(std::string(kDataVariable) + "=" + dataCopy);
+    }
+    struct RemoveCopy {
+        std::string folder;
+        ~RemoveCopy()
+        {
+            std::error_code ec;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ec);
+        }
+    } removeCopy{dataCopy};
     if (wanted == Role::SmallDisk) {
         if (!::mkdtemp(mountPoint.data())) {
             ADD_FAILURE() << systemError("no mount point");

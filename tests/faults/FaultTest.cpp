@@ -19,7 +19,8 @@ FaultTest::FolderContents FaultTest::everything() const
     for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::end(it); it.increment(ec)) {
         const std::string relative = fs::relative(it->path(), base).string();
         if (it->is_directory()) {
-            contents[relative] = "/";
+            // Made, not assigned from a literal, which GCC 12 at -O3 takes for an overlapping copy.
+            contents[relative] = std::string(1, '/');
             continue;
         }
         std::ifstream in(it->path(), std::ios::binary);

@@ -164,7 +164,7 @@ std::string SoakEvent::describe() const
         }
     };
     auto point = [](QPoint p) {
-        return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+        return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toStdString();
     };
     switch (kind) {
     case Kind::Press: s << "press " << buttonName() << " at " << point(at); break;
@@ -181,7 +181,10 @@ std::string SoakEvent::describe() const
                            : key == Qt::Key_Backtab ? "Backtab"
                            : key == Qt::Key_Escape ? "Escape"
                                                    : nullptr;
-        s << "key " << (name ? name : "\"" + text.toStdString() + "\"");
+        if (name)
+            s << "key " << name;
+        else
+            s << "key \"" << text.toStdString() << '"';
         break;
     }
     case Kind::SetName: s << "name \"" << text.toStdString() << "\""; break;

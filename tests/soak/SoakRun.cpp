@@ -404,7 +404,9 @@ void SoakRun::startAgain()
     toolkit::Application::showForm(Form1);
     if (!QTest::qWaitForWindowExposed(Form1))
         return fail("the main window did not appear after a new start");
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form1))
+        return fail("the main window did not become the active one after a new start");
     QApplication::processEvents();
     watchWindows();
 

@@ -34,7 +34,8 @@ std::string optionProblem(const TForm1& w)
     for (const toolkit::Option* o : all) {
         if (o->isChecked()) {
             ++count;
-            selected += " " + o->objectName().toStdString();
+            selected += ' ';
+            selected += o->objectName().toStdString();
         }
     }
     if (count > 1)

@@ -84,7 +84,8 @@ void UiTest::SetUp()
     Form2->move(0, 0);
     toolkit::Application::showForm(Form1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     QApplication::processEvents();
 }
 

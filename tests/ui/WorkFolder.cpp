@@ -16,9 +16,14 @@ WorkFolder::WorkFolder() : previous_(QDir::currentPath())
     QDir root(dir_.path());
     root.mkdir(QStringLiteral("bases"));
     root.mkdir(QStringLiteral("Dibujos"));
-    QDir data(QStringLiteral(FIGURETAS_DATA_DIR));
-    for (const QString& name : data.entryList(QDir::Files))
-        QFile::copy(data.filePath(name), root.filePath(QStringLiteral("bases/") + name));
+    // A test that runs as another user names a copy of the data that this user can read.
+    QDir data(qEnvironmentVariable("FIGURETAS_DATA_COPY", QStringLiteral(FIGURETAS_DATA_DIR)));
+    const QStringList names = data.entryList(QDir::Files);
+    if (names.isEmpty())
+        throw std::runtime_error("no installed data can be read in " + data.path().toStdString());
+    for (const QString& name : names)
+        if (!QFile::copy(data.filePath(name), root.filePath(QStringLiteral("bases/") + name)))
+            throw std::runtime_error("cannot copy " + data.filePath(name).toStdString() + " into the work folder");
     QDir::setCurrent(dir_.path());
 }
 

@@ -8,7 +8,8 @@
 namespace fig::test {
 
 // A fresh working folder with the installed data in bases/ and an empty Dibujos/; the
-// process works inside it for the whole test.
+// process works inside it for the whole test. The data come from the checkout, or from the
+// folder FIGURETAS_DATA_COPY names.
 class WorkFolder {
 public:
     WorkFolder();

@@ -136,8 +136,9 @@ void checkControls(QWidget* window, const ControlRow* rows, std::size_t count)
         } else {
             EXPECT_EQ(w->geometry(), row.geometry);
         }
-        if (row.text)
+        if (row.text) {
             EXPECT_EQ(textOf(w), QString::fromUtf8(row.text));
+        }
     }
 }
 

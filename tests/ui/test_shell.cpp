@@ -70,7 +70,8 @@ TEST_F(Shell, ClosingARealMessageBoxDoesNotRunTheActivationHandler)
     });
     clickControl("Button1");  // "Guardar"
     EXPECT_TRUE(boxSeen);
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     QApplication::processEvents();
     EXPECT_EQ(status(), QString::fromUtf8(expected::status::kGuardado));
 }
