@@ -20,7 +20,10 @@ bool cannotReserve(int error)
 // Gives the file back its old length after a failure that touched nothing before it.
 InPlaceOutcome untouched(int fd, off_t oldSize, int error)
 {
-    (void)::ftruncate(fd, oldSize);
+    // Cutting the tail off again fails only on a file system gone bad: the old drawing's bytes
+    // are untouched either way, and the first error is the one the user is told.
+    if (::ftruncate(fd, oldSize) != 0) {
+    }
     return {error, false};
 }
 
