@@ -9,6 +9,9 @@ DEBIAN13_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas/debian13
 DEBIAN13_PACKAGE = $(DEBBUILD)/figuretas_$(shell dpkg-parsechangelog -S Version)_$(shell dpkg-architecture -qDEB_HOST_ARCH).deb
 
 .PHONY: test-debian13
+# Named through a variable of its own: a recipe line that names $(MAKE) itself runs even under
+# `make -n`, and this one would then build the package and the whole second system.
+DEBIAN13_SUBMAKE := $(MAKE)
 test-extra:: test-debian13
 
 test-debian13: deps ## on Debian 12, the suite and the package test again in a Debian 13 system kept in ~/.cache
@@ -17,7 +20,7 @@ test-debian13: deps ## on Debian 12, the suite and the package test again in a D
 	start=$$(date +%s); \
 	sudo=""; if [ "$$(id -u)" -ne 0 ]; then \
 	    echo "test-debian13: the Debian 13 system is made and entered as root: asking sudo" >&2; sudo=sudo; fi; \
-	$(MAKE) --no-print-directory deb && \
+	$(DEBIAN13_SUBMAKE) --no-print-directory deb && \
 	$$sudo ./scripts/debian13-root "$(DEBIAN13_CACHE)" "$(DEBIAN13_PACKAGE)" -- \
 	    env FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEBIAN13_PACKAGE)) \
 	    make --no-print-directory test-suite SUITE_EXCLUDE=host-only; \
