@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    fig::chooseDisplaySystem();
     QApplication app(argc, argv);
     QTranslator qtSpanish;
     fig::prepareApplication(qtSpanish);

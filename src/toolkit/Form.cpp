@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace fig::toolkit {
 
@@ -28,14 +29,27 @@ void Form::showEvent(QShowEvent* event)
     // come first: the frame the window manager then announces is drawn for them.
     if (!event->spontaneous()) {
         x11AskForCloseBoxOnly(this);
-        if (shownAt_)
+        if (shownAt_) {
             // Back where it stood: some window managers hand a window they stop managing back
             // at their frame's corner, which would shift it by the frame at every return.
             setGeometry(QRect(*shownAt_, size()));
-        else if (!testAttribute(Qt::WA_Moved))
-            centreFrameOn(this, wholeDesktop());
+        } else if (!testAttribute(Qt::WA_Moved) && !centreFrameOn(this, wholeDesktop())) {
+            // The manager tells its frame only once it frames the window: until the window
+            // stands centred with that frame it is transparent, so it never shows elsewhere.
+            setWindowOpacity(0.0);
+            QTimer::singleShot(0, this, [this] {
+                placeOnceFramed(this, wholeDesktop());
+                setWindowOpacity(1.0);
+            });
+        }
     }
     QWidget::showEvent(event);
+}
+
+void Form::standWhere(const Form& other)
+{
+    if (other.isVisible())
+        setGeometry(QRect(other.geometry().topLeft(), size()));
 }
 
 void Form::moveEvent(QMoveEvent* event)

@@ -76,6 +76,18 @@ void requestExtents(xcb_connection_t* c, xcb_window_t root, xcb_window_t window,
     xcb_flush(c);
 }
 
+// The frame extents the manager sets on the window, waited for a moment.
+std::optional<QMargins> awaitExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    do {
+        if (auto answer = extentsOf(c, window, extents))
+            return answer;
+        std::this_thread::sleep_for(kPollInterval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
 xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -123,13 +135,15 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
         return std::nullopt;
 
     requestExtents(c, root, id, request);
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-    do {
-        if (auto answer = extentsOf(c, id, extents))
-            return answer;
-        std::this_thread::sleep_for(kPollInterval);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    return awaitExtents(c, id, extents);
+}
+
+std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    return awaitExtents(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"));
 }
 
 } // namespace fig::toolkit

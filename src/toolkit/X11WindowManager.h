@@ -23,4 +23,8 @@ void x11AskForCloseBoxOnly(QWidget* window);
 // is not on X11, or when the manager cannot say in time.
 std::optional<QMargins> x11FrameExtents(QWidget* window);
 
+// The frame a manager that cannot say it in advance (kwin) sets on a window it has begun to
+// manage, waited for a moment after the window was mapped. Nothing off X11 or in time.
+std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window);
+
 } // namespace fig::toolkit

@@ -1,0 +1,236 @@
+"""KDE Plasma's compositor for one test: kwin_wayland on a virtual output, with Xwayland, on a
+session bus of the test's own, and the Breeze colours a Plasma session writes to kdeglobals,
+which Qt's KDE theme reads.
+
+Input goes through the compositor: the org_kde_kwin_fake_input protocol, spoken here over the
+Wayland socket directly, so focus and modality are those a person meets. Screenshots come from
+kwin's ScreenShot2 interface. The permission checks of both are turned off by kwin's own
+variables for the purpose.
+
+The installed kwin_wayland carries a file capability, which a restricted container refuses to
+exec; a copy without it, made in the test's folder, runs.
+"""
+
+import os
+import shutil
+import socket
+import struct
+import threading
+
+from PIL import Image
+
+from harness.desktop import DesktopSession, DesktopUnavailable, help_text
+from harness.processes import wait_for
+
+# evdev codes of the keys and buttons the tests press.
+KEYS = {"Return": 28, "space": 57, "Tab": 15, "Escape": 1, "alt": 56, "F4": 62, "ctrl": 29, "shift": 42,
+        "j": 36, "J": 36}
+BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
+
+BREEZE_COLOURS = "/usr/share/color-schemes/BreezeLight.colors"
+# What a Plasma session's kdeglobals holds besides the colour scheme.
+GENERAL = "[General]\nColorScheme=BreezeLight\nfont=Noto Sans,10,-1,5,50,0,0,0,0,0\n\n[KDE]\nwidgetStyle=Breeze\n\n"
+
+
+class FakeInput:
+    """A Wayland client that only binds org_kde_kwin_fake_input and sends its requests."""
+
+    # Requests of the protocol, by opcode.
+    AUTHENTICATE, BUTTON, MOTION_ABSOLUTE, KEYBOARD_KEY = 0, 2, 9, 10
+
+    def __init__(self, runtime, display):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(os.path.join(runtime, display))
+        self.next_id = 2
+        self.buffer = b""
+        registry = self._new_id()
+        self._send(1, 1, struct.pack("<I", registry))          # wl_display.get_registry
+        globals_ = {}
+        for obj, opcode, body in self._roundtrip():
+            if obj == registry and opcode == 0:
+                name, = struct.unpack_from("<I", body)
+                interface, rest = self._string(body[4:])
+                globals_[interface] = (name, struct.unpack_from("<I", rest)[0])
+        if "org_kde_kwin_fake_input" not in globals_:
+            raise DesktopUnavailable("kwin offers no org_kde_kwin_fake_input")
+        name, version = globals_["org_kde_kwin_fake_input"]
+        if version < 4:
+            raise DesktopUnavailable(f"kwin's fake input is version {version}; keys need 4")
+        self.fake = self._new_id()
+        self._send(registry, 0, struct.pack("<I", name) + self._pack_string("org_kde_kwin_fake_input")
+                   + struct.pack("<II", 4, self.fake))          # wl_registry.bind
+        self._send(self.fake, self.AUTHENTICATE, self._pack_string("figuretas tests") + self._pack_string("real input"))
+        self._roundtrip()
+
+    def _new_id(self):
+        self.next_id += 1
+        return self.next_id - 1
+
+    @staticmethod
+    def _pack_string(text):
+        data = text.encode() + b"\0"
+        return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+    @staticmethod
+    def _string(body):
+        length, = struct.unpack_from("<I", body)
+        return body[4:4 + length - 1].decode(), body[4 + length + (-length % 4):]
+
+    def _send(self, obj, opcode, args=b""):
+        self.sock.sendall(struct.pack("<II", obj, (8 + len(args)) << 16 | opcode) + args)
+
+    def _roundtrip(self):
+        """Sends wl_display.sync and returns every event that came before its answer."""
+        callback = self._new_id()
+        self._send(1, 0, struct.pack("<I", callback))
+        events = []
+        while True:
+            while len(self.buffer) < 8 or len(self.buffer) < (struct.unpack_from("<I", self.buffer, 4)[0] >> 16):
+                chunk = self.sock.recv(65536)
+                if not chunk:
+                    raise RuntimeError("kwin closed the fake-input connection")
+                self.buffer += chunk
+            obj, word = struct.unpack_from("<II", self.buffer)
+            size = word >> 16
+            body, self.buffer = self.buffer[8:size], self.buffer[size:]
+            if obj == 1 and (word & 0xFFFF) == 0:
+                raise RuntimeError(f"Wayland protocol error: {self._string(body[8:])[0]}")
+            if obj == callback:
+                return events
+            events.append((obj, word & 0xFFFF, body))
+
+    def move(self, x, y):
+        self._send(self.fake, self.MOTION_ABSOLUTE, struct.pack("<ii", int(x * 256), int(y * 256)))
+        self._roundtrip()
+
+    def button(self, code, pressed):
+        self._send(self.fake, self.BUTTON, struct.pack("<II", code, 1 if pressed else 0))
+        self._roundtrip()
+
+    def key(self, code, pressed):
+        self._send(self.fake, self.KEYBOARD_KEY, struct.pack("<II", code, 1 if pressed else 0))
+        self._roundtrip()
+
+    def close(self):
+        self.sock.close()
+
+
+class KWin(DesktopSession):
+    name = "kwin"
+    xdg_desktop = "KDE"
+    socket = "figuretas-kwin"
+
+    def _start_compositor(self, env):
+        installed = shutil.which("kwin_wayland")
+        if not installed:
+            raise DesktopUnavailable("kwin_wayland is not installed")
+        binary = os.path.join(self.home, "kwin_wayland")
+        shutil.copy(installed, binary)
+        text = help_text(binary)
+        for flag in ("--virtual", "--xwayland", "--socket"):
+            if flag not in text:
+                raise DesktopUnavailable(f"this kwin_wayland has no {flag}")
+        if not os.path.exists(BREEZE_COLOURS):
+            raise DesktopUnavailable(f"{BREEZE_COLOURS} is missing (kwin-style-breeze)")
+        with open(BREEZE_COLOURS) as colours, open(os.path.join(self.config, "kdeglobals"), "w") as out:
+            out.write(GENERAL + colours.read().replace("[General]", "[ColorScheme]", 1))
+        env.update(KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        self._spawn_compositor([binary, "--virtual", "--width", str(self.width), "--height", str(self.height),
+                                "--xwayland", "--socket", self.socket], env)
+
+    def _xwayland(self):
+        """The command line of the Xwayland kwin started, or None."""
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    stat = f.read()
+                if "(Xwayland)" not in stat or os.getpgid(int(pid)) != self.proc.pid:
+                    continue
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    return f.read().decode().split("\0")
+            except OSError:
+                continue
+        return None
+
+    def _wait_xwayland(self):
+        command = wait_for(self._xwayland, timeout=30)
+        if not command:
+            raise DesktopUnavailable("kwin started no Xwayland:\n" + self.log()[-3000:])
+        display = next((a for a in command[1:] if a.startswith(":")), None)
+        auth = command[command.index("-auth") + 1] if "-auth" in command else None
+        if not display:
+            raise DesktopUnavailable(f"no display in Xwayland's command line {command}")
+        if not wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}")):
+            raise DesktopUnavailable(f"Xwayland never opened {display}")
+        return display, auth
+
+    def _ready(self):
+        import dbus
+        self.bus = dbus.bus.BusConnection(self.session_bus.address)
+        self._closers.insert(0, self.bus.close)
+        if not wait_for(lambda: self.bus.name_has_owner("org.kde.KWin"), timeout=60):
+            raise DesktopUnavailable("kwin never took its bus name:\n" + self.log()[-3000:])
+        self._shooter = dbus.Interface(self.bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
+                                       "org.kde.KWin.ScreenShot2")
+        if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
+            raise DesktopUnavailable("kwin never took a screenshot:\n" + self.log()[-3000:])
+        self._input = FakeInput(self.runtime, self.socket)
+        self._closers.insert(0, self._input.close)
+
+    def _try_screenshot(self):
+        try:
+            return self.screenshot()
+        except Exception:
+            return None
+
+    # Input.
+
+    def move(self, x, y):
+        self._input.move(x, y)
+
+    def press(self, x, y, button=1):
+        self._input.move(x, y)
+        self._input.button(BUTTONS[button], True)
+
+    def release(self, x, y, button=1):
+        self._input.move(x, y)
+        self._input.button(BUTTONS[button], False)
+
+    def click(self, x, y, button=1):
+        self.press(x, y, button)
+        self.release(x, y, button)
+
+    def key(self, combination):
+        keys = [KEYS[k] for k in combination.split("+")]
+        for k in keys:
+            self._input.key(k, True)
+        for k in reversed(keys):
+            self._input.key(k, False)
+
+    # What the screen shows.
+
+    def screenshot(self):
+        import dbus
+        read_end, write_end = os.pipe()
+        chunks = []
+
+        def drain():
+            with os.fdopen(read_end, "rb") as f:
+                chunks.append(f.read())
+
+        reader = threading.Thread(target=drain)
+        reader.start()
+        try:
+            meta = self._shooter.CaptureWorkspace({"include-cursor": False, "native-resolution": True},
+                                                  dbus.types.UnixFd(write_end))
+        finally:
+            os.close(write_end)
+            reader.join(30)
+        width, height, stride = int(meta["width"]), int(meta["height"]), int(meta["stride"])
+        data = chunks[0] if chunks else b""
+        if len(data) < stride * height:
+            raise RuntimeError(f"kwin's screenshot holds {len(data)} bytes for {width}x{height}")
+        # QImage's 32-bit formats lie in memory as B, G, R, A on this machine.
+        return Image.frombuffer("RGBA", (width, height), data, "raw", "BGRA", stride, 1).convert("RGB")
