@@ -18,9 +18,10 @@ from PIL import Image
 from harness.desktop import Bus, DesktopSession, DesktopUnavailable, help_text
 from harness.processes import wait_for
 
-# Keys by their X keysyms, as the remote-desktop interface takes them.
-KEYSYMS = {"Return": 0xFF0D, "space": 0x20, "Tab": 0xFF09, "Escape": 0xFF1B, "alt": 0xFFE9, "F4": 0xFFC1,
-           "ctrl": 0xFFE3, "shift": 0xFFE1}
+# Keys by their evdev codes, as the remote-desktop interface takes them (its keysym requests
+# lose Tab on the way).
+KEYS = {"Return": 28, "space": 57, "Tab": 15, "Escape": 1, "alt": 56, "F4": 62, "ctrl": 29, "shift": 42,
+        "j": 36}
 BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}  # evdev codes: left, middle, right
 
 # Settings a test session needs that are not the program's business: no notification banners
@@ -120,11 +121,11 @@ class Gnome(DesktopSession):
 
     def key(self, combination):
         """Presses and releases a key or a combination such as "alt+F4"."""
-        keys = [KEYSYMS.get(k, ord(k) if len(k) == 1 else None) for k in combination.split("+")]
+        keys = [KEYS[k] for k in combination.split("+")]
         for k in keys:
-            self._input.NotifyKeyboardKeysym(k, True)
+            self._input.NotifyKeyboardKeycode(k, True)
         for k in reversed(keys):
-            self._input.NotifyKeyboardKeysym(k, False)
+            self._input.NotifyKeyboardKeycode(k, False)
 
     # What the screen shows.
 

@@ -234,3 +234,47 @@ class KWin(DesktopSession):
             raise RuntimeError(f"kwin's screenshot holds {len(data)} bytes for {width}x{height}")
         # QImage's 32-bit formats lie in memory as B, G, R, A on this machine.
         return Image.frombuffer("RGBA", (width, height), data, "raw", "BGRA", stride, 1).convert("RGB")
+
+
+# A kwin script that prints, once, what kwin knows of every window, one JSON line each.
+WINDOWS_SCRIPT = """
+const marker = "%s";
+for (const w of workspace.clientList()) {
+    const g = w.frameGeometry;
+    print(marker + JSON.stringify({caption: w.caption, resourceClass: String(w.resourceClass),
+        desktopFileName: w.desktopFileName, active: w.active, modal: w.modal, transient: w.transient,
+        minimizable: w.minimizable, maximizable: w.maximizable, resizeable: w.resizeable,
+        x11: w.windowId !== undefined && w.windowId !== 0, hasIcon: w.icon !== undefined && !w.icon.isNull,
+        frame: [g.x, g.y, g.width, g.height]}));
+}
+print(marker + "end");
+"""
+
+
+def _windows(self):
+    """What kwin knows of every window: caption, frame, active, modal, and what its title bar
+    may offer, read by a script run inside kwin."""
+    import dbus
+    import json
+    self._scripts = getattr(self, "_scripts", 0) + 1
+    marker = f"figuretas-windows-{self._scripts}:"
+    path = os.path.join(self.home, f"windows{self._scripts}.js")
+    with open(path, "w") as f:
+        f.write(WINDOWS_SCRIPT % marker)
+    scripting = dbus.Interface(self.bus.get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
+    number = int(scripting.loadScript(path, f"figuretas{self._scripts}", signature="ss"))
+    for object_path in (f"/Scripting/Script{number}", f"/{number}"):
+        try:
+            dbus.Interface(self.bus.get_object("org.kde.KWin", object_path, introspect=False), "org.kde.kwin.Script").run()
+            break
+        except dbus.DBusException:
+            continue
+    ended = wait_for(lambda: marker + "end" in self.log())
+    scripting.unloadScript(f"figuretas{self._scripts}")
+    if not ended:
+        raise RuntimeError("the kwin script printed nothing:\n" + self.log()[-2000:])
+    lines = [line.split(marker, 1)[1] for line in self.log().splitlines() if marker in line]
+    return [json.loads(line) for line in lines if line != "end"]
+
+
+KWin.windows = _windows

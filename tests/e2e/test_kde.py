@@ -1,0 +1,44 @@
+"""The program on KDE Plasma's Wayland session (kwin), through its Xwayland server: centred
+frame included although kwin tells its frame only once it has drawn it, no maximising or
+resizing (kwin insists on offering minimise), boxes modal and centred on the screen, the
+installed entry's name and icon, and the KDE theme with Breeze's colours changing nothing of
+the windows."""
+
+import desktop_case
+from desktop_case import centre_offset
+from e2e_case import main
+from harness.kwin import KWin
+
+
+class OnKde(desktop_case.DesktopTests):
+    desktop = KWin
+
+    def kwin_window(self, caption):
+        found = [w for w in self.session.windows() if w["caption"].strip() == caption.strip()]
+        self.assertTrue(found, f"kwin knows no window {caption!r}")
+        return found[0]
+
+    def assertTitleBarOffersNoResizing(self, window, what):
+        name = self.props.values(window, "_NET_WM_NAME")
+        w = self.kwin_window(bytes(name).decode())
+        self.report(f"{what}: maximizable {w['maximizable']}, resizeable {w['resizeable']}, "
+                    f"minimizable {w['minimizable']} (kwin offers minimise to every window)")
+        self.assertFalse(w["maximizable"], what)
+        self.assertFalse(w["resizeable"], what)
+
+    def assertBoxPlaced(self, box, main):
+        self.assertLessEqual(max(centre_offset(box, self.screen)), 2, f"box {box} not centred on {self.screen}")
+
+    def assertNamedAsInstalled(self, window):
+        w = self.kwin_window("FIGURETAS 1.0.")
+        self.assertEqual(w["desktopFileName"], "figuretas", w)
+        self.assertTrue(w["hasIcon"], w)
+
+    def assertBoxLooksPlain(self, box, plain_box):
+        # The box's text is in the desktop's own font, which KDE's theme sets; only its size may
+        # differ, not its colours.
+        self.assertEqual(set(box.getdata()) <= set(plain_box.getdata()) | {(0, 0, 0)}, True)
+
+
+if __name__ == "__main__":
+    main()
