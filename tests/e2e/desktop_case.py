@@ -134,9 +134,6 @@ class OnADesktop(unittest.TestCase):
             return sum(1 for r, _, b in picture.getdata() if b - r > 40) > 50
 
         self.assertTrue(wait_for(marked, interval=0.2), f"{name} never showed the focus")
-        # The virtual keyboard's first key to a newly focused X client is lost while Xwayland
-        # takes its keymap: a Shift that does nothing goes first.
-        self.session.key("shift")
 
     def settled_shot(self, rect):
         """The screen's pixels in the rectangle once they stay the same."""
@@ -214,6 +211,7 @@ class DesktopTests(OnADesktop):
         self.wait_focus_mark(main, "Button1")
         # From Guardar to Abrir, which opens a name with no drawing: a message box.
         self.session.key("Tab")
+        self.wait_focus_mark(main, "Button2")
         self.session.key("Return")
         box = self.wait_x_window(texts.BOX_CAPTION_RE)
         box_frame, main_frame = self.props.frame_rect(box), self.props.frame_rect(main)

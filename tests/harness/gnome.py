@@ -92,6 +92,9 @@ class Gnome(DesktopSession):
         # which is then where it is known to be.
         self._input.NotifyPointerMotionRelative(10000.0, 10000.0)
         self._pointer = (self.width - 1, self.height - 1)
+        # The virtual keyboard is made at its first key, which is lost on the way: a Shift
+        # that does nothing goes first.
+        self.key("shift")
 
     def _try_screenshot(self):
         try:
