@@ -29,6 +29,7 @@ void Form::showEvent(QShowEvent* event)
     // come first: the frame the window manager then announces is drawn for them.
     if (!event->spontaneous()) {
         x11AskForCloseBoxOnly(this);
+        x11NameDesktopEntry(this);
         if (shownAt_) {
             // Back where it stood: some window managers hand a window they stop managing back
             // at their frame's corner, which would shift it by the frame at every return.

@@ -1,5 +1,6 @@
 #include "X11WindowManager.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -110,6 +111,20 @@ void x11AskForCloseBoxOnly(QWidget* window)
     const std::uint32_t values[5] = {kMotifFunctions | kMotifDecorations, kFunctionMove | kFunctionClose,
                                      kDecorationBorder | kDecorationTitle | kDecorationMenu, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), hints, hints, 32, 5, values);
+    xcb_flush(c);
+}
+
+void x11NameDesktopEntry(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    const QByteArray name = QGuiApplication::desktopFileName().toUtf8();
+    if (!c || name.isEmpty())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    for (const char* property : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, property), utf8, 8, std::uint32_t(name.size()),
+                            name.constData());
     xcb_flush(c);
 }
 

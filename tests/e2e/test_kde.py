@@ -35,10 +35,13 @@ class OnKde(desktop_case.DesktopTests):
         self.assertTrue(w["hasIcon"], w)
 
     def assertBoxLooksPlain(self, box, plain_box):
-        # The box's text is in the desktop's own font, which KDE's theme sets; only its size may
-        # differ, not its colours.
-        self.assertEqual(set(box.getdata()) <= set(plain_box.getdata()) | {(0, 0, 0)}, True)
+        # The box's text is in the desktop's own font, which KDE's theme sets, so its size and
+        # the shades of its letters may differ; its colours may not.
+        def background(picture):
+            return max(picture.getcolors(picture.size[0] * picture.size[1]))[1]
 
+        self.report(f"message box {box.size} under KDE's theme, {plain_box.size} without it")
+        self.assertEqual(background(box), background(plain_box), "the desktop's theme changed the box's colour")
 
 if __name__ == "__main__":
     main()

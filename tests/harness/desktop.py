@@ -57,11 +57,15 @@ class DesktopSession:
     xdg_desktop = ""
     socket = "figuretas-desktop"
     width, height = 1280, 1024
+    # What the desktop's session manager adds to every program's environment.
+    session_variables = {}
 
-    def __init__(self, folder, applications=()):
+    def __init__(self, folder, applications=(), cpus=None):
         """applications: (desktop entry path, {icon size: png path}, icon name, program) to
         install as a user's installed program would be, before the desktop starts: the entry,
-        its icons, and the program under the name the entry's Exec line gives, on the PATH."""
+        its icons, and the program under the name the entry's Exec line gives, on the PATH.
+        cpus, a taskset list, keeps the compositor on those CPUs, as the benchmarks want."""
+        self.cpus = cpus
         self.home = os.path.join(folder, self.name)
         self.runtime = os.path.join(self.home, "runtime")
         os.makedirs(self.runtime, mode=0o700)
@@ -119,6 +123,8 @@ class DesktopSession:
             shutil.copy(png, os.path.join(folder, icon_name + ".png"))
 
     def _spawn_compositor(self, command, env):
+        if self.cpus:
+            command = ["taskset", "-c", self.cpus, *command]
         with open(self.log_path, "ab") as log:
             self.proc = spawn(command, cwd=self.home, env=env, stdin=subprocess.DEVNULL,
                               stdout=log, stderr=subprocess.STDOUT)
@@ -152,6 +158,7 @@ class DesktopSession:
             "XDG_DATA_HOME": self.data,
             "XDG_CONFIG_HOME": self.config,
             "QT_QPA_PLATFORM": platform,
+            **self.session_variables,
         }
         return env
 

@@ -12,6 +12,7 @@ exec; a copy without it, made in the test's folder, runs.
 """
 
 import os
+import re
 import shutil
 import socket
 import struct
@@ -20,7 +21,7 @@ import threading
 from PIL import Image
 
 from harness.desktop import DesktopSession, DesktopUnavailable, help_text
-from harness.processes import wait_for
+from harness.processes import run, wait_for
 
 # evdev codes of the keys and buttons the tests press.
 KEYS = {"Return": 28, "space": 57, "Tab": 15, "Escape": 1, "alt": 56, "F4": 62, "ctrl": 29, "shift": 42,
@@ -30,6 +31,12 @@ BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
 BREEZE_COLOURS = "/usr/share/color-schemes/BreezeLight.colors"
 # What a Plasma session's kdeglobals holds besides the colour scheme.
 GENERAL = "[General]\nColorScheme=BreezeLight\nfont=Noto Sans,10,-1,5,50,0,0,0,0,0\n\n[KDE]\nwidgetStyle=Breeze\n\n"
+
+
+def help_text_version(binary):
+    """What the program says for --version."""
+    done = run([binary, "--version"], timeout=20)
+    return (done.stdout + done.stderr).decode(errors="replace")
 
 
 class FakeInput:
@@ -121,10 +128,16 @@ class KWin(DesktopSession):
     socket = "figuretas-kwin"
 
     def _start_compositor(self, env):
+        self._start_kwin(env)
+        # Plasma's session says which Plasma it is; Qt's KDE theme is only loaded with it.
+        version = re.search(r"(\d+)\.", help_text_version(self.binary))
+        self.session_variables = {"KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": version.group(1) if version else "5"}
+
+    def _start_kwin(self, env):
         installed = shutil.which("kwin_wayland")
         if not installed:
             raise DesktopUnavailable("kwin_wayland is not installed")
-        binary = os.path.join(self.home, "kwin_wayland")
+        binary = self.binary = os.path.join(self.home, "kwin_wayland")
         shutil.copy(installed, binary)
         text = help_text(binary)
         for flag in ("--virtual", "--xwayland", "--socket"):
