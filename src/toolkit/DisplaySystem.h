@@ -9,7 +9,9 @@ namespace fig::toolkit {
 // back where they stood, are modal to the desktop and have a close box only, none of which a
 // Wayland client can ask of these compositors, and the first frame comes sooner. Where no X
 // server is offered, on other compositors, and whenever the user sets QT_QPA_PLATFORM, the
-// program takes Qt's own choice. Call once, first thing in main.
+// program takes Qt's own choice. On KDE a native Wayland window brings up no EGL (see the
+// source for why only there). A user's own settings of either are obeyed. Call once, first
+// thing in main.
 void chooseDisplaySystem();
 
 // Takes back what chooseDisplaySystem() set for Qt alone, once the application object has

@@ -50,6 +50,16 @@ def window_origin_in(shot):
     return None
 
 
+# Libraries of a GPU stack a program brings up, beyond the dispatch libraries Qt is linked to.
+_GPU_DRIVERS = ("libEGL_mesa", "libGLX_mesa", "_dri.so", "libgallium")
+
+
+def gpu_stack_loaded(pid):
+    """The GPU driver libraries the process has mapped."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return sorted({line.split()[-1] for line in maps if any(d in line for d in _GPU_DRIVERS)})
+
+
 def centre_offset(rect, area):
     """How far the rectangle's centre lies from the area's, in half pixels, along x and y."""
     x, y, width, height = rect
@@ -180,6 +190,7 @@ class DesktopTests(OnADesktop):
         self.assertLessEqual(max(centre_offset(frame, self.screen)), 2, f"frame {frame} not centred on {self.screen}")
         self.assertTitleBarOffersNoResizing(main, "main window")
         self.assertNamedAsInstalled(main)
+        self.assertEqual(gpu_stack_loaded(p.proc.pid), [], "a GPU stack came up for the X11 window")
 
         # Moved by the user, the main window is where the help window appears and where the
         # main window comes back, by "Volver" and by the help window's close box.
@@ -257,11 +268,19 @@ class DesktopTests(OnADesktop):
     def assertBoxLooksPlain(self, box, plain_box):
         self.assertTrue(same_pixels(box, plain_box), "the desktop's theme changed the box")
 
+    # Whether a native Wayland window of the program can do without EGL on this desktop: only
+    # where the compositor draws the frame.
+    native_without_egl = False
+
     def test_without_an_x_server_or_when_told_it_runs_natively(self):
         for why, env in (("no X server", {"DISPLAY": None}), ("QT_QPA_PLATFORM=wayland", {"QT_QPA_PLATFORM": "wayland"})):
             p = self.start(**env)
             found = wait_for(lambda: window_origin_in(self.session.screenshot()), interval=0.3)
             self.assertIsNotNone(found, f"with {why} the main window never showed:\n{p.stderr()}")
             self.assertFalse(self.x_windows(texts.MAIN_CAPTION_RE), f"with {why} the program used the X server")
-            self.report(f"with {why}: a native Wayland window, its own area at {found}")
+            drivers = gpu_stack_loaded(p.proc.pid)
+            self.report(f"with {why}: a native Wayland window, its own area at {found}; GPU drivers {drivers or 'none'}")
+            if self.native_without_egl:
+                self.assertEqual(drivers, [], f"with {why}")
+                self.assertNotIn("buffer integration", p.stderr())
             p.close()

@@ -12,6 +12,8 @@ from harness.kwin import KWin
 
 class OnKde(desktop_case.DesktopTests):
     desktop = KWin
+    # kwin draws the frame of a native Wayland window itself.
+    native_without_egl = True
 
     def kwin_window(self, caption):
         found = [w for w in self.session.windows() if w["caption"].strip() == caption.strip()]
