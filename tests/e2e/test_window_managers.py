@@ -1,8 +1,9 @@
-"""The windows under a real window manager (FIGURETAS_WM names it; "none" is the bare server),
-measured from the properties the manager and the program exchange: both windows centred on the
-whole desktop frame included (a panel shrinks the work area but does not move them), in the
-same place, fixed in size, with a close box only; the boxes modal, transient for their window,
-centred on the screen, the focus given back after them; Alt+F4 as the close box."""
+"""The windows under a real window manager (FIGURETAS_WM names it; "none" is the bare server,
+kwin_x11 KDE Plasma's manager on X11), measured from the properties the manager and the program
+exchange: both windows centred on the whole desktop frame included (a panel shrinks the work
+area but does not move them), in the same place, fixed in size, with a close box only (kwin
+adds minimise); the boxes modal, transient for their window, centred on the screen, the focus
+given back after them; Alt+F4 as the close box."""
 
 import os
 import sys

@@ -21,6 +21,9 @@ COMMANDS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"],
+    # KDE Plasma's window manager on X11, compositing as in a Plasma session; Qt's KDE theme
+    # is not loaded for the manager's own windows without a session.
+    "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
 }
 
 class XProperties:
