@@ -162,7 +162,10 @@ class KWin(DesktopSession):
                 if "(Xwayland)" not in stat or os.getpgid(int(pid)) != self.proc.pid:
                     continue
                 with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    return f.read().decode().split("\0")
+                    command = f.read().decode().split("\0")
+                # Nothing while the process is only being started or is ending.
+                if len(command) > 1:
+                    return command
             except OSError:
                 continue
         return None
