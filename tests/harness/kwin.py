@@ -255,13 +255,16 @@ class KWin(DesktopSession):
 # A kwin script that prints, once, what kwin knows of every window, one JSON line each.
 WINDOWS_SCRIPT = """
 const marker = "%s";
-for (const w of workspace.clientList()) {
+// Plasma 6 renamed the list; a property a version lacks is left out.
+const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (const w of windows) {
     const g = w.frameGeometry;
+    let hasIcon = false;
+    try { hasIcon = !w.icon.isNull; } catch (e) {}
     print(marker + JSON.stringify({caption: w.caption, resourceClass: String(w.resourceClass),
         desktopFileName: w.desktopFileName, active: w.active, modal: w.modal, transient: w.transient,
         minimizable: w.minimizable, maximizable: w.maximizable, resizeable: w.resizeable,
-        x11: w.windowId !== undefined && w.windowId !== 0, hasIcon: w.icon !== undefined && !w.icon.isNull,
-        frame: [g.x, g.y, g.width, g.height]}));
+        hasIcon: hasIcon, frame: [g.x, g.y, g.width, g.height]}));
 }
 print(marker + "end");
 """
