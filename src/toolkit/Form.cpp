@@ -37,11 +37,10 @@ void Form::showEvent(QShowEvent* event)
         } else if (!testAttribute(Qt::WA_Moved) && !centreFrameOn(this, wholeDesktop())) {
             // The manager tells its frame only once it frames the window: until the window
             // stands centred with that frame it is transparent, so it never shows elsewhere.
+            // It is placed after its first paint, by which time the manager has framed it,
+            // so the paint does not wait for the manager.
             setWindowOpacity(0.0);
-            QTimer::singleShot(0, this, [this] {
-                placeOnceFramed(this, wholeDesktop());
-                setWindowOpacity(1.0);
-            });
+            placeAfterFirstPaint_ = true;
         }
     }
     QWidget::showEvent(event);
@@ -51,6 +50,19 @@ void Form::standWhere(const Form& other)
 {
     if (other.isVisible())
         setGeometry(QRect(other.geometry().topLeft(), size()));
+}
+
+bool Form::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && placeAfterFirstPaint_) {
+        placeAfterFirstPaint_ = false;
+        QTimer::singleShot(0, this, [this] {
+            placeOnceFramed(this, wholeDesktop());
+            setWindowOpacity(1.0);
+        });
+    }
+    return handled;
 }
 
 void Form::moveEvent(QMoveEvent* event)

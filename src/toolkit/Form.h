@@ -27,6 +27,7 @@ public:
     void standWhere(const Form& other);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,6 +36,8 @@ protected:
 private:
     // Where the window's own area last stood while it was on the screen.
     std::optional<QPoint> shownAt_;
+    // Whether the window waits, transparent, to be centred with the frame the manager drew.
+    bool placeAfterFirstPaint_ = false;
 };
 
 } // namespace fig::toolkit
