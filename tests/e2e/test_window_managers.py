@@ -52,9 +52,13 @@ class UnderAWindowManager(RealWindowTest):
         self.desktop = (0, 0, *self.screen)
 
     def shown(self, window):
-        """Waits until the manager has framed the window, and returns its frame's place."""
+        """Waits until the manager has framed the window and the window shows (a window waits
+        transparent for a manager that tells its frame only once it has drawn it), and returns
+        its frame's place."""
         if self.managed:
             self.assertTrue(wait_for(lambda: self.props.frame_extents(window)), f"{WM} never framed {window:#x}")
+            self.assertTrue(wait_for(lambda: self.props.values(window, "_NET_WM_WINDOW_OPACITY") in (None, [0xFFFFFFFF])),
+                            f"{window:#x} stayed transparent")
         return self.props.frame_rect(window)
 
     def start_main(self):

@@ -136,6 +136,17 @@ class DesktopSession:
     def _ready(self):
         """Waits until the desktop is ready for windows; connects the input and screenshots."""
 
+    def _try_screenshot(self):
+        """A screenshot, or None while the desktop cannot take one yet."""
+        try:
+            return self.screenshot()
+        except Exception:
+            return None
+
+    def click(self, x, y, button=1):
+        self.press(x, y, button)
+        self.release(x, y, button)
+
     def log(self):
         try:
             with open(self.log_path, encoding="utf-8", errors="replace") as f:

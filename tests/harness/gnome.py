@@ -96,12 +96,6 @@ class Gnome(DesktopSession):
         # that does nothing goes first.
         self.key("shift")
 
-    def _try_screenshot(self):
-        try:
-            return self.screenshot()
-        except Exception:
-            return None
-
     # Input.
 
     def move(self, x, y):
@@ -117,10 +111,6 @@ class Gnome(DesktopSession):
     def release(self, x, y, button=1):
         self.move(x, y)
         self._input.NotifyPointerButton(BUTTONS[button], False)
-
-    def click(self, x, y, button=1):
-        self.press(x, y, button)
-        self.release(x, y, button)
 
     def key(self, combination):
         """Presses and releases a key or a combination such as "alt+F4"."""

@@ -195,12 +195,6 @@ class KWin(DesktopSession):
         self._input = FakeInput(self.runtime, self.socket)
         self._closers.insert(0, self._input.close)
 
-    def _try_screenshot(self):
-        try:
-            return self.screenshot()
-        except Exception:
-            return None
-
     # Input.
 
     def move(self, x, y):
@@ -213,10 +207,6 @@ class KWin(DesktopSession):
     def release(self, x, y, button=1):
         self._input.move(x, y)
         self._input.button(BUTTONS[button], False)
-
-    def click(self, x, y, button=1):
-        self.press(x, y, button)
-        self.release(x, y, button)
 
     def key(self, combination):
         keys = [KEYS[k] for k in combination.split("+")]

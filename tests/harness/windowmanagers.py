@@ -131,9 +131,23 @@ class WindowManager:
             self.proc = spawn(COMMANDS[name], cwd=home, env=env, stdin=subprocess.DEVNULL,
                               stdout=log, stderr=subprocess.STDOUT)
         self.props = XProperties(xserver.display)
-        if not wait_for(self.props.wm_name, WAIT_TIMEOUT):
+        if not wait_for(self.props.wm_name, WAIT_TIMEOUT) or not self._frames_windows():
             self.close()
             raise RuntimeError(f"{name} did not start:\n{self.log()}")
+
+    def _frames_windows(self):
+        """Whether the manager frames a window mapped now: some name themselves before they
+        manage windows (kwin sets up its compositing first)."""
+        d = self.props.d
+        screen = d.screen()
+        probe = screen.root.create_window(0, 0, 10, 10, 0, screen.root_depth)
+        probe.map()
+        d.sync()
+        try:
+            return wait_for(lambda: self.props.frame_extents(probe.id), WAIT_TIMEOUT)
+        finally:
+            probe.destroy()
+            d.sync()
 
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as f:
