@@ -9,7 +9,8 @@ namespace fig::toolkit {
 
 // A fixed-size dialog-style window: no resizing, no minimise or maximise box, a close box.
 // At its first show it is centred on the whole desktop, frame included, unless it was
-// placed on purpose before; later it comes back where it stood. Subclasses override the three window handlers they need.
+// placed on purpose before; later it comes back where it stood. Subclasses override the three
+// window handlers they need.
 class Form : public QWidget {
     Q_OBJECT
 public:

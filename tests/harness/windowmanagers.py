@@ -26,6 +26,11 @@ COMMANDS = {
     "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
 }
 
+# Managers that name themselves on the root window before they manage windows (kwin sets up
+# its compositing in between).
+NAME_THEMSELVES_EARLY = {"kwin_x11"}
+
+
 class XProperties:
     """Reads the window properties of one X server through a connection of the test's own."""
 
@@ -131,13 +136,12 @@ class WindowManager:
             self.proc = spawn(COMMANDS[name], cwd=home, env=env, stdin=subprocess.DEVNULL,
                               stdout=log, stderr=subprocess.STDOUT)
         self.props = XProperties(xserver.display)
-        if not wait_for(self.props.wm_name, WAIT_TIMEOUT) or not self._frames_windows():
+        if not wait_for(self.props.wm_name, WAIT_TIMEOUT) or (name in NAME_THEMSELVES_EARLY and not self._frames_windows()):
             self.close()
             raise RuntimeError(f"{name} did not start:\n{self.log()}")
 
     def _frames_windows(self):
-        """Whether the manager frames a window mapped now: some name themselves before they
-        manage windows (kwin sets up its compositing first)."""
+        """Whether the manager frames a window mapped now."""
         d = self.props.d
         screen = d.screen()
         probe = screen.root.create_window(0, 0, 10, 10, 0, screen.root_depth)
