@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     fig::toolkit::endWithFailureWhenTheDisplayGoesAway();
+    fig::chooseDisplaySystem();
     QApplication app(argc, argv);
     QTranslator qtSpanish;
     fig::prepareApplication(qtSpanish);

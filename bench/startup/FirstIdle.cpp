@@ -15,6 +15,7 @@ using fig::bench::QuitAfterFirstPaint;
 
 int main(int argc, char** argv)
 {
+    fig::chooseDisplaySystem();
     QApplication app(argc, argv);
     QTranslator qtSpanish;
     fig::prepareApplication(qtSpanish);

@@ -6,11 +6,13 @@
 #include "../feedback/SdlSoundPlayer.h"
 #include "../toolkit/Application.h"
 #include "../toolkit/Dialogs.h"
+#include "../toolkit/DisplaySystem.h"
 #include "../toolkit/QtTranslations.h"
 #include "../toolkit/Theme.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QTimer>
 
@@ -44,8 +46,15 @@ public:
 
 } // namespace
 
+void chooseDisplaySystem() { toolkit::chooseDisplaySystem(); }
+
 void prepareApplication(QTranslator& translator)
 {
+    toolkit::forgetDisplaySystemChoice();
+    // The desktop matches the windows to the installed desktop entry by this name (on Wayland
+    // it is the windows' application id), and shows its name and icon for them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("figuretas"));
+    toolkit::useOwnLook();
     // Before any box can be shown, the start-up error box included.
     toolkit::installQtSpanish(translator);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,7 +7,11 @@ namespace fig {
 // The program's start-up, shared by the program entry and the start-up benchmark so that
 // both run the same steps.
 
-// Settings of the application object that come before any window or box: Qt's Spanish
+// Chooses how the program reaches the screen; call before the application object exists.
+void chooseDisplaySystem();
+
+// Settings of the application object that come before any window or box: the desktop entry
+// the windows belong to, the program's own look whatever the desktop's theme, Qt's Spanish
 // words (kept in `translator`), the quit rule, the icon and the font substitutes.
 void prepareApplication(QTranslator& translator);
 

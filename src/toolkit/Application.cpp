@@ -13,6 +13,7 @@ namespace fig::toolkit {
 namespace {
 
 Form* programFocus = nullptr;
+Form* mainForm = nullptr;
 
 } // namespace
 
@@ -59,6 +60,13 @@ void Application::showMessage(const QString& text) { dialogs().showMessage(title
 
 void Application::showForm(Form* form)
 {
+    // The first window shown is the main window. Another appears where the main window
+    // stands, so the switch looks like one window changing its content; the main window
+    // itself comes back where the user left it.
+    if (!mainForm)
+        mainForm = form;
+    else if (form != mainForm)
+        form->standWhere(*mainForm);
     form->show();
     form->raise();
     form->activateWindow();
@@ -70,6 +78,10 @@ void Application::showForm(Form* form)
 
 Form* Application::focusedForm() { return programFocus; }
 
-void Application::resetFocusedForm() { programFocus = nullptr; }
+void Application::resetFocusedForm()
+{
+    programFocus = nullptr;
+    mainForm = nullptr;
+}
 
 } // namespace fig::toolkit

@@ -32,7 +32,8 @@ public:
     // activation handler runs. Message boxes and other programs never change it.
     static void showForm(Form* form);
     static Form* focusedForm();
-    // Forgets the focused window, as at start-up (for tests that build windows afresh).
+    // Forgets the focused window and the main window, as at start-up (for tests that build
+    // windows afresh).
     static void resetFocusedForm();
 };
 

@@ -5,6 +5,7 @@
 #include "FramePlacement.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -31,8 +32,10 @@ protected:
         const QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
         QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         // Every box gets the same frame, so the window manager is asked once: a manager slow to
-        // answer would otherwise hold back every box by the wait.
-        static const QMargins frame = frameAround(this);
+        // answer would otherwise hold back every box by the wait. One that cannot say (kwin) has
+        // drawn the same frame around the program's windows by then.
+        static const std::optional<QMargins> told = frameAround(this);
+        const QMargins frame = told ? *told : frameDrawnBefore().value_or(QMargins());
         if (screen)
             centreFrameOn(this, screen->geometry(), frame);
     }
@@ -56,9 +59,12 @@ void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setAccessibleName(caption);
-    // The style may dress the OK button with an icon; the box has a plain button.
-    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+    // The style may dress the OK button with an icon, and GNOME's theme gives it a mnemonic
+    // ("&Aceptar", underlined); the box has a plain button with Qt's own word for OK.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
         ok->setIcon(QIcon());
+        ok->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
+    }
     // Transient for the window that shows it, without becoming its child: the box keeps its
     // own font and colours, not the window's.
     box.winId();

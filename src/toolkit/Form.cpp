@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace fig::toolkit {
 namespace {
@@ -75,14 +76,40 @@ void Form::showEvent(QShowEvent* event)
     // come first: the frame the window manager then announces is drawn for them.
     if (!event->spontaneous()) {
         x11AskForCloseBoxOnly(this);
-        if (shownAt_)
+        x11NameDesktopEntry(this);
+        if (shownAt_) {
             // Back where it stood: some window managers hand a window they stop managing back
             // at their frame's corner, which would shift it by the frame at every return.
             setGeometry(QRect(*shownAt_, size()));
-        else if (!testAttribute(Qt::WA_Moved))
-            centreFrameOn(this, wholeDesktop());
+        } else if (!testAttribute(Qt::WA_Moved) && !centreFrameOn(this, wholeDesktop())) {
+            // The manager tells its frame only once it frames the window: until the window
+            // stands centred with that frame it is transparent, so it never shows elsewhere.
+            // It is placed after its first paint, by which time the manager has framed it,
+            // so the paint does not wait for the manager.
+            setWindowOpacity(0.0);
+            placeAfterFirstPaint_ = true;
+        }
     }
     QWidget::showEvent(event);
+}
+
+void Form::standWhere(const Form& other)
+{
+    if (other.isVisible())
+        setGeometry(QRect(other.geometry().topLeft(), size()));
+}
+
+bool Form::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && placeAfterFirstPaint_) {
+        placeAfterFirstPaint_ = false;
+        QTimer::singleShot(0, this, [this] {
+            placeOnceFramed(this, wholeDesktop());
+            setWindowOpacity(1.0);
+        });
+    }
+    return handled;
 }
 
 void Form::moveEvent(QMoveEvent* event)

@@ -9,7 +9,8 @@ namespace fig::toolkit {
 
 // A fixed-size dialog-style window: no resizing, no minimise or maximise box, a close box.
 // At its first show it is centred on the whole desktop, frame included, unless it was
-// placed on purpose before. Subclasses override the three window handlers they need.
+// placed on purpose before; later it comes back where it stood. Subclasses override the three
+// window handlers they need.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +23,12 @@ public:
     // Runs when the close box is used. Returning true lets the window hide.
     virtual void FormClose() {}
 
+    // Puts the window where `other`, a window framed alike, stands on the screen, if it is
+    // shown; the compositor of a Wayland session places windows itself.
+    void standWhere(const Form& other);
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,6 +37,8 @@ protected:
 private:
     // Where the window's own area last stood while it was on the screen.
     std::optional<QPoint> shownAt_;
+    // Whether the window waits, transparent, to be centred with the frame the manager drew.
+    bool placeAfterFirstPaint_ = false;
 };
 
 } // namespace fig::toolkit

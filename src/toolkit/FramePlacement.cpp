@@ -25,17 +25,28 @@ bool compositorPlacesWindows()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// The frame a manager drew around one of the program's windows after it was mapped, where the
+// manager cannot tell it in advance.
+std::optional<QMargins> drawnFrame;
+
 } // namespace
 
-QMargins frameAround(QWidget* window)
+std::optional<QMargins> frameAround(QWidget* window)
 {
-    // A manager that cannot say what frame it will draw gets the window centred without one.
-    return compositorPlacesWindows() ? QMargins() : x11FrameExtents(window).value_or(QMargins());
+    if (compositorPlacesWindows())
+        return QMargins();
+    if (auto frame = x11FrameExtents(window))
+        return frame;
+    return drawnFrame;
 }
 
-void centreFrameOn(QWidget* window, const QRect& area)
+std::optional<QMargins> frameDrawnBefore() { return drawnFrame; }
+
+bool centreFrameOn(QWidget* window, const QRect& area)
 {
-    centreFrameOn(window, area, frameAround(window));
+    const auto frame = frameAround(window);
+    centreFrameOn(window, area, frame.value_or(QMargins()));
+    return frame.has_value();
 }
 
 void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
@@ -46,6 +57,14 @@ void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
     outer.moveCenter(area.center());
     // The client's own place: the window manager keeps it and draws the frame around it.
     window->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+void placeOnceFramed(QWidget* window, const QRect& area)
+{
+    if (auto frame = x11FrameExtentsOnceFramed(window)) {
+        drawnFrame = frame;
+        centreFrameOn(window, area, *frame);
+    }
 }
 
 } // namespace fig::toolkit

@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
 namespace fig::toolkit {
@@ -15,13 +17,25 @@ QRect wholeDesktop();
 // of the window manager before the window is mapped, so that the window appears in its place
 // at once instead of jumping there; with no window manager there is no frame and the window
 // itself is centred. On Wayland the compositor places windows, and nothing is done.
-void centreFrameOn(QWidget* window, const QRect& area);
+// Returns false when the manager could not say what frame it will draw: the window was then
+// centred as though it had none, and placeOnceFramed() puts it right once it is mapped.
+bool centreFrameOn(QWidget* window, const QRect& area);
 // The same with the frame already known, as frameAround gives it.
 void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame);
 
-// The frame the window manager will draw around the window, asked of it before the window is
-// mapped (waiting a little for the answer); none on Wayland, without a manager, or when the
-// manager does not answer.
-QMargins frameAround(QWidget* window);
+// The frame the window manager will draw around the window: asked of it before the window is
+// mapped (waiting a little for the answer), or, from a manager that cannot say in advance, the
+// frame it drew around the program's last framed window, all of which are framed alike. None
+// on Wayland or without a manager; nothing when the manager has framed no window of ours yet.
+std::optional<QMargins> frameAround(QWidget* window);
+
+// The frame a manager that cannot say it in advance drew around the program's last framed
+// window, if it has framed one; asks nothing.
+std::optional<QMargins> frameDrawnBefore();
+
+// For a mapped window that centreFrameOn() placed without knowing its frame: waits a moment
+// for the frame the manager has now drawn, notes it for the windows that follow, and centres
+// the window on `area` with it.
+void placeOnceFramed(QWidget* window, const QRect& area);
 
 } // namespace fig::toolkit

@@ -1,14 +1,25 @@
 #include "Theme.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyle>
 
 #include <cstddef>
 
 namespace fig::toolkit {
+
+void useOwnLook()
+{
+    // Fusion is what Qt picks where no desktop theme speaks; KDE's theme would pick the
+    // desktop's style when one is installed, and both desktops' themes bring their colours.
+    // The palette is the style's own, so the theme's colours reach no control.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
 
 void installFontSubstitutes()
 {

@@ -28,6 +28,11 @@ QIcon programIcon();
 // once the application exists, before any window is painted.
 void preloadStylePictures();
 
+// The program's own style and palette, whatever style and colours the desktop's platform
+// theme (GNOME's, KDE's) would bring: the windows look as designed everywhere. Call once the
+// application exists, before any window is built.
+void useOwnLook();
+
 // Makes the named faces resolve to installed ones; call once before any window is built.
 void installFontSubstitutes();
 

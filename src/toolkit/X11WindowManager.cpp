@@ -1,5 +1,6 @@
 #include "X11WindowManager.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -76,6 +77,18 @@ void requestExtents(xcb_connection_t* c, xcb_window_t root, xcb_window_t window,
     xcb_flush(c);
 }
 
+// The frame extents the manager sets on the window, waited for a moment.
+std::optional<QMargins> awaitExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    do {
+        if (auto answer = extentsOf(c, window, extents))
+            return answer;
+        std::this_thread::sleep_for(kPollInterval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
 xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -101,6 +114,20 @@ void x11AskForCloseBoxOnly(QWidget* window)
     xcb_flush(c);
 }
 
+void x11NameDesktopEntry(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    const QByteArray name = QGuiApplication::desktopFileName().toUtf8();
+    if (!c || name.isEmpty())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    for (const char* property : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, property), utf8, 8, std::uint32_t(name.size()),
+                            name.constData());
+    xcb_flush(c);
+}
+
 std::optional<QMargins> x11FrameExtents(QWidget* window)
 {
     xcb_connection_t* c = connection();
@@ -123,13 +150,15 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
         return std::nullopt;
 
     requestExtents(c, root, id, request);
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-    do {
-        if (auto answer = extentsOf(c, id, extents))
-            return answer;
-        std::this_thread::sleep_for(kPollInterval);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    return awaitExtents(c, id, extents);
+}
+
+std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    return awaitExtents(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"));
 }
 
 } // namespace fig::toolkit

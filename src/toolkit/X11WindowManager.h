@@ -16,11 +16,19 @@ namespace fig::toolkit {
 // window still offer resizing, which a strict window manager may show.
 void x11AskForCloseBoxOnly(QWidget* window);
 
+// Names the desktop entry the window belongs to (the application's desktop file name) in the
+// properties KDE and GNOME read, so that the desktop shows the entry's name and icon for it.
+void x11NameDesktopEntry(QWidget* window);
+
 // The frame the X11 window manager puts, or will put, around a created top-level window:
 // the left, top, right and bottom widths of its borders and title bar. With no window manager
 // running the frame is empty. Before the window is first mapped the manager is asked for it
 // (_NET_REQUEST_FRAME_EXTENTS) and its answer awaited for a moment. Nothing when the program
 // is not on X11, or when the manager cannot say in time.
 std::optional<QMargins> x11FrameExtents(QWidget* window);
+
+// The frame a manager that cannot say it in advance (kwin) sets on a window it has begun to
+// manage, waited for a moment after the window was mapped. Nothing off X11 or in time.
+std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window);
 
 } // namespace fig::toolkit

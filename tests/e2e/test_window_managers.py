@@ -1,8 +1,9 @@
-"""The windows under a real window manager (FIGURETAS_WM names it; "none" is the bare server),
-measured from the properties the manager and the program exchange: both windows centred on the
-whole desktop frame included (a panel shrinks the work area but does not move them), in the
-same place, fixed in size, with a close box only; the boxes modal, transient for their window,
-centred on the screen, the focus given back after them; Alt+F4 as the close box."""
+"""The windows under a real window manager (FIGURETAS_WM names it; "none" is the bare server,
+kwin_x11 KDE Plasma's manager on X11), measured from the properties the manager and the program
+exchange: both windows centred on the whole desktop frame included (a panel shrinks the work
+area but does not move them), in the same place, fixed in size, with a close box only (kwin
+adds minimise); the boxes modal, transient for their window, centred on the screen, the focus
+given back after them; Alt+F4 as the close box."""
 
 import os
 import sys
@@ -51,9 +52,13 @@ class UnderAWindowManager(RealWindowTest):
         self.desktop = (0, 0, *self.screen)
 
     def shown(self, window):
-        """Waits until the manager has framed the window, and returns its frame's place."""
+        """Waits until the manager has framed the window and the window shows (a window waits
+        transparent for a manager that tells its frame only once it has drawn it), and returns
+        its frame's place."""
         if self.managed:
             self.assertTrue(wait_for(lambda: self.props.frame_extents(window)), f"{WM} never framed {window:#x}")
+            self.assertTrue(wait_for(lambda: self.props.values(window, "_NET_WM_WINDOW_OPACITY") in (None, [0xFFFFFFFF])),
+                            f"{window:#x} stayed transparent")
         return self.props.frame_rect(window)
 
     def start_main(self):

@@ -23,6 +23,9 @@ COMMANDS = {
               "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--config-file={bus_config}", "--", "metacity", "--compositor=none",
                  "--sm-disable"],
+    # KDE Plasma's window manager on X11, compositing as in a Plasma session; Qt's KDE theme
+    # is not loaded for the manager's own windows without a session.
+    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "kwin_x11", "--replace"],
 }
 
 # The system's session bus configuration, but listening in the manager's own runtime folder:
@@ -42,6 +45,11 @@ SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bu
   </policy>
 </busconfig>
 """
+
+# Managers that name themselves on the root window before they manage windows (kwin sets up
+# its compositing in between).
+NAME_THEMSELVES_EARLY = {"kwin_x11"}
+
 
 class XProperties:
     """Reads the window properties of one X server through a connection of the test's own."""
@@ -152,9 +160,22 @@ class WindowManager:
             self.proc = spawn(command, cwd=home, env=env, stdin=subprocess.DEVNULL,
                               stdout=log, stderr=subprocess.STDOUT)
         self.props = XProperties(xserver.display)
-        if not wait_for(self.props.wm_name, WAIT_TIMEOUT):
+        if not wait_for(self.props.wm_name, WAIT_TIMEOUT) or (name in NAME_THEMSELVES_EARLY and not self._frames_windows()):
             self.close()
             raise RuntimeError(f"{name} did not start:\n{self.log()}")
+
+    def _frames_windows(self):
+        """Whether the manager frames a window mapped now."""
+        d = self.props.d
+        screen = d.screen()
+        probe = screen.root.create_window(0, 0, 10, 10, 0, screen.root_depth)
+        probe.map()
+        d.sync()
+        try:
+            return wait_for(lambda: self.props.frame_extents(probe.id), WAIT_TIMEOUT)
+        finally:
+            probe.destroy()
+            d.sync()
 
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as f:

@@ -1,0 +1,132 @@
+"""GNOME for one test: gnome-shell as a headless Wayland display server on one virtual monitor,
+with Xwayland, on a session bus and a system bus of the test's own, and GNOME's default
+settings as a desktop session reads them (XDG_CURRENT_DESKTOP=GNOME turns on GNOME's own
+values, among them boxes attached to the window that opened them).
+
+Input goes through the compositor's own virtual devices (its remote-desktop interface), so a
+click lands where a person's would, focus and modality included. Screenshots come from the
+shell's screenshot interface, which only answers a caller that owns the bus name
+org.gnome.Screenshot.
+"""
+
+import glob
+import os
+import tempfile
+
+from PIL import Image
+
+from harness.desktop import Bus, DesktopSession, DesktopUnavailable, help_text
+from harness.processes import wait_for
+
+# Keys by their evdev codes, as the remote-desktop interface takes them (its keysym requests
+# lose Tab on the way).
+KEYS = {"Return": 28, "space": 57, "Tab": 15, "Escape": 1, "alt": 56, "F4": 62, "ctrl": 29, "shift": 42,
+        "j": 36}
+BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}  # evdev codes: left, middle, right
+
+# Settings a test session needs that are not the program's business: no notification banners
+# over the windows, no overview when the pointer passes the top-left corner.
+SETTINGS = """\
+[org/gnome/desktop/notifications]
+show-banners=false
+
+[org/gnome/desktop/interface]
+enable-hot-corners=false
+"""
+
+
+class Gnome(DesktopSession):
+    name = "gnome"
+    xdg_desktop = "GNOME"
+    socket = "figuretas-gnome"
+
+    def _start_compositor(self, env):
+        text = help_text("gnome-shell")
+        if "--headless" not in text or "--virtual-monitor" not in text:
+            raise DesktopUnavailable("this gnome-shell has no --headless or --virtual-monitor")
+        # gnome-shell ends at start-up without a system bus; one of the test's own is enough.
+        system_bus = Bus(self.runtime, "system_bus", env)
+        self._closers.append(system_bus.close)
+        settings = os.path.join(self.config, "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write(SETTINGS)
+        env.update(DBUS_SYSTEM_BUS_ADDRESS=system_bus.address, GSETTINGS_BACKEND="keyfile")
+        # Later versions run as a Wayland server by default and may drop the flag.
+        command = ["gnome-shell"] + (["--wayland"] if "--wayland " in text else [])
+        command += ["--headless", "--virtual-monitor", f"{self.width}x{self.height}", "--wayland-display=" + self.socket]
+        self._spawn_compositor(command, env)
+
+    def _wait_xwayland(self):
+        display = self.xwayland_display_from_log(r"Using public X11 display (:\d+)")
+        auth = wait_for(lambda: glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*")))
+        if not auth:
+            raise DesktopUnavailable("gnome-shell left no Xwayland authority file")
+        return display, auth[0]
+
+    def _ready(self):
+        import dbus
+        self.bus = dbus.bus.BusConnection(self.session_bus.address)
+        self._closers.insert(0, self.bus.close)
+        self.bus.request_name("org.gnome.Screenshot")
+        # The shell's interfaces appear once it has started.
+        if not wait_for(lambda: self.bus.name_has_owner("org.gnome.Shell.Screenshot"), timeout=60):
+            raise DesktopUnavailable("gnome-shell never offered its screenshot interface:\n" + self.log()[-3000:])
+        self._shooter = dbus.Interface(self.bus.get_object("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot"),
+                                       "org.gnome.Shell.Screenshot")
+        if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
+            raise DesktopUnavailable("gnome-shell never took a screenshot:\n" + self.log()[-3000:])
+        # The shell starts in its overview; a person leaves it before using a program.
+        shell = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell"), "org.freedesktop.DBus.Properties")
+        shell.Set("org.gnome.Shell", "OverviewActive", False)
+        if not wait_for(lambda: not shell.Get("org.gnome.Shell", "OverviewActive")):
+            raise DesktopUnavailable("gnome-shell stayed in its overview")
+        desktop = dbus.Interface(self.bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop"),
+                                 "org.gnome.Mutter.RemoteDesktop")
+        path = desktop.CreateSession()
+        self._input = dbus.Interface(self.bus.get_object("org.gnome.Mutter.RemoteDesktop", path),
+                                     "org.gnome.Mutter.RemoteDesktop.Session")
+        self._input.Start()
+        self._closers.insert(0, self._input.Stop)
+        # The virtual pointer only moves by steps: it is pushed into the bottom-right corner,
+        # which is then where it is known to be.
+        self._input.NotifyPointerMotionRelative(10000.0, 10000.0)
+        self._pointer = (self.width - 1, self.height - 1)
+        # The virtual keyboard is made at its first key, which is lost on the way: a Shift
+        # that does nothing goes first.
+        self.key("shift")
+
+    # Input.
+
+    def move(self, x, y):
+        dx, dy = x - self._pointer[0], y - self._pointer[1]
+        if dx or dy:
+            self._input.NotifyPointerMotionRelative(float(dx), float(dy))
+        self._pointer = (x, y)
+
+    def press(self, x, y, button=1):
+        self.move(x, y)
+        self._input.NotifyPointerButton(BUTTONS[button], True)
+
+    def release(self, x, y, button=1):
+        self.move(x, y)
+        self._input.NotifyPointerButton(BUTTONS[button], False)
+
+    def key(self, combination):
+        """Presses and releases a key or a combination such as "alt+F4"."""
+        keys = [KEYS[k] for k in combination.split("+")]
+        for k in keys:
+            self._input.NotifyKeyboardKeycode(k, True)
+        for k in reversed(keys):
+            self._input.NotifyKeyboardKeycode(k, False)
+
+    # What the screen shows.
+
+    def screenshot(self):
+        with tempfile.TemporaryDirectory(dir=self.home) as shots:
+            path = os.path.join(shots, "shot.png")
+            ok, _ = self._shooter.Screenshot(False, False, path)
+            if not ok:
+                raise RuntimeError("gnome-shell refused the screenshot")
+            with Image.open(path) as picture:
+                return picture.convert("RGB")
