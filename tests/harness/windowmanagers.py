@@ -21,9 +21,9 @@ COMMANDS = {
     "openbox": ["openbox", "--sm-disable"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"],
-    # KDE Plasma's window manager on X11, compositing as in a Plasma session; Qt's KDE theme
-    # is not loaded for the manager's own windows without a session.
-    "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+    # KDE Plasma's window manager on X11. Its compositing is off: on Xvfb it would draw with
+    # the CPU, and the screen's pictures would then lag behind the windows.
+    "kwin_x11": ["dbus-run-session", "--", "env", "KWIN_COMPOSE=N", "kwin_x11", "--replace"],
 }
 
 # Managers that name themselves on the root window before they manage windows (kwin sets up
