@@ -248,8 +248,9 @@ class DesktopTests(OnADesktop):
         looks = {}
         # Both through the X server, the second with no desktop named, so Qt loads no
         # desktop's theme.
-        plain = {"XDG_CURRENT_DESKTOP": None, "QT_QPA_PLATFORM": "xcb", **{k: None for k in self.session.session_variables}}
-        for theme, env in (("the desktop's", {}), ("no desktop's", plain)):
+        no_desktop = {"XDG_CURRENT_DESKTOP": None, "QT_QPA_PLATFORM": "xcb",
+                      **{k: None for k in self.session.session_variables}}
+        for theme, env in (("the desktop's", {}), ("no desktop's", no_desktop)):
             p = self.start(**env)
             main = self.wait_main_shown(p)
             client = self.props.client_rect(main)
