@@ -55,7 +55,10 @@ def x_first_frame_ms(probe, cmd, cwd, env, cpus=None):
     command = [probe, "--idle-ms", "500", "--timeout-ms", "30000", "--", *cmd]
     if cpus:
         command = ["taskset", "-c", cpus, *command]
-    done = run(command, cwd=cwd, env=env, timeout=45)
+    try:
+        done = run(command, cwd=cwd, env=env, timeout=45)
+    except subprocess.TimeoutExpired:
+        return None
     m = re.search(r"frame_ms=(-?[\d.]+)", done.stdout.decode())
     return float(m.group(1)) if m and float(m.group(1)) >= 0 else None
 

@@ -17,6 +17,7 @@ constexpr char kBufferVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 constexpr char kNoBufferIntegration[] = "none";
 
 bool platformChosen = false;
+// The handler in place before ours, once ours is installed (Qt's default one at least).
 QtMessageHandler nextHandler = nullptr;
 
 // Qt says twice that it found no buffer integration named "none"; that is the choice made
@@ -55,7 +56,8 @@ void chooseDisplaySystem()
     // have no title bar at all). Through Xwayland the setting is not read.
     if (desktopIs("KDE") && qEnvironmentVariableIsEmpty(kBufferVariable)) {
         qputenv(kBufferVariable, kNoBufferIntegration);
-        nextHandler = qInstallMessageHandler(quietAboutNoBufferIntegration);
+        if (!nextHandler)
+            nextHandler = qInstallMessageHandler(quietAboutNoBufferIntegration);
     }
     if (qEnvironmentVariableIsEmpty(kPlatformVariable) && !qEnvironmentVariableIsEmpty("DISPLAY")
         && (desktopIs("GNOME") || desktopIs("KDE"))) {

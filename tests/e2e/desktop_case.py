@@ -169,7 +169,7 @@ class DesktopTests(OnADesktop):
     def assertBoxPlaced(self, box_frame, main_frame):
         raise NotImplementedError
 
-    def assertNamedAsInstalled(self, window):
+    def assertNamedAsInstalled(self):
         raise NotImplementedError
 
     def drag_title_bar(self, window, dx, dy):
@@ -189,7 +189,7 @@ class DesktopTests(OnADesktop):
         self.report(f"main window frame {frame}, extents {self.props.frame_extents(main)}, screen {self.screen}")
         self.assertLessEqual(max(centre_offset(frame, self.screen)), 2, f"frame {frame} not centred on {self.screen}")
         self.assertTitleBarOffersNoResizing(main, "main window")
-        self.assertNamedAsInstalled(main)
+        self.assertNamedAsInstalled()
         self.assertEqual(gpu_stack_loaded(p.proc.pid), [], "a GPU stack came up for the X11 window")
 
         # Moved by the user, the main window is where the help window appears and where the
@@ -248,8 +248,9 @@ class DesktopTests(OnADesktop):
         looks = {}
         # Both through the X server, the second with no desktop named, so Qt loads no
         # desktop's theme.
-        plain = {"XDG_CURRENT_DESKTOP": None, "QT_QPA_PLATFORM": "xcb", **{k: None for k in self.session.session_variables}}
-        for theme, env in (("the desktop's", {}), ("no desktop's", plain)):
+        no_desktop = {"XDG_CURRENT_DESKTOP": None, "QT_QPA_PLATFORM": "xcb",
+                      **{k: None for k in self.session.session_variables}}
+        for theme, env in (("the desktop's", {}), ("no desktop's", no_desktop)):
             p = self.start(**env)
             main = self.wait_main_shown(p)
             client = self.props.client_rect(main)
@@ -283,4 +284,6 @@ class DesktopTests(OnADesktop):
             if self.native_without_egl:
                 self.assertEqual(drivers, [], f"with {why}")
                 self.assertNotIn("buffer integration", p.stderr())
+            # On Wayland the desktop entry's name is the window's application id.
+            self.assertNamedAsInstalled()
             p.close()

@@ -24,7 +24,7 @@ class OnGnome(desktop_case.DesktopTests):
         # centre of the screen (the main window stands there too, so both hold here).
         self.assertLessEqual(max(centre_offset(box, main)), 2, f"box {box} not centred on its window {main}")
 
-    def assertNamedAsInstalled(self, window):
+    def assertNamedAsInstalled(self):
         # The shell tells its windows' applications only to the desktop's portal.
         bus = self.session.bus
         bus.request_name("org.freedesktop.impl.portal.desktop.gnome")

@@ -31,7 +31,7 @@ class OnKde(desktop_case.DesktopTests):
     def assertBoxPlaced(self, box, main):
         self.assertLessEqual(max(centre_offset(box, self.screen)), 2, f"box {box} not centred on {self.screen}")
 
-    def assertNamedAsInstalled(self, window):
+    def assertNamedAsInstalled(self):
         w = self.kwin_window("FIGURETAS 1.0.")
         self.assertEqual(w["desktopFileName"], "figuretas", w)
         self.assertTrue(w["hasIcon"], w)

@@ -76,11 +76,6 @@ class Gnome(DesktopSession):
                                        "org.gnome.Shell.Screenshot")
         if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
             raise DesktopUnavailable("gnome-shell never took a screenshot:\n" + self.log()[-3000:])
-        # The shell starts in its overview; a person leaves it before using a program.
-        shell = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell"), "org.freedesktop.DBus.Properties")
-        shell.Set("org.gnome.Shell", "OverviewActive", False)
-        if not wait_for(lambda: not shell.Get("org.gnome.Shell", "OverviewActive")):
-            raise DesktopUnavailable("gnome-shell stayed in its overview")
         desktop = dbus.Interface(self.bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop"),
                                  "org.gnome.Mutter.RemoteDesktop")
         path = desktop.CreateSession()
@@ -95,6 +90,15 @@ class Gnome(DesktopSession):
         # The virtual keyboard is made at its first key, which is lost on the way: a Shift
         # that does nothing goes first.
         self.key("shift")
+        # The shell starts in its overview; a person leaves it before using a program, with
+        # Escape where the shell does not let a caller close it.
+        shell = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell"), "org.freedesktop.DBus.Properties")
+        try:
+            shell.Set("org.gnome.Shell", "OverviewActive", False)
+        except dbus.DBusException:
+            self.key("Escape")
+        if not wait_for(lambda: not shell.Get("org.gnome.Shell", "OverviewActive")):
+            raise DesktopUnavailable("gnome-shell stayed in its overview")
 
     # Input.
 

@@ -23,9 +23,10 @@ COMMANDS = {
               "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--config-file={bus_config}", "--", "metacity", "--compositor=none",
                  "--sm-disable"],
-    # KDE Plasma's window manager on X11, compositing as in a Plasma session; Qt's KDE theme
-    # is not loaded for the manager's own windows without a session.
-    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "kwin_x11", "--replace"],
+    # KDE Plasma's window manager on X11. Its compositing is off: on Xvfb it would draw with
+    # the CPU, and the screen's pictures would then lag behind the windows.
+    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "env", "KWIN_COMPOSE=N", "kwin_x11",
+                 "--replace"],
 }
 
 # The system's session bus configuration, but listening in the manager's own runtime folder:
