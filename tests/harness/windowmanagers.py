@@ -24,8 +24,12 @@ COMMANDS = {
     "metacity": ["dbus-run-session", "--config-file={bus_config}", "--", "metacity", "--compositor=none",
                  "--sm-disable"],
     # KDE Plasma's window manager on X11, compositing as in a Plasma session; Qt's KDE theme
-    # is not loaded for the manager's own windows without a session.
-    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "kwin_x11", "--replace"],
+    # is not loaded for the manager's own windows without a session. kwin 6 takes its global
+    # keys, Alt+F4 among them, from the kglobalacceld daemon, which a Plasma session starts
+    # beside it and the bus does not start on demand; kwin 5 holds them itself and has none.
+    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "sh", "-c",
+                 'for d in /usr/lib/*/libexec/kglobalacceld; do if [ -x "$d" ]; then "$d" & fi; done; '
+                 'exec kwin_x11 --replace'],
 }
 
 # The system's session bus configuration, but listening in the manager's own runtime folder:
