@@ -108,9 +108,11 @@ class OnADesktop(unittest.TestCase):
     # X11 windows on the session's Xwayland.
 
     def x_windows(self, name_regex):
+        """The program's X windows of that name. gnome-shell 48 draws each frame in an X window
+        of its own frames client, named as the window it frames, which is left out."""
         env = dict(os.environ, DISPLAY=self.session.display)
         out = run(["xdotool", "search", "--onlyvisible", "--name", name_regex], env=env).stdout
-        return [int(w) for w in out.split()]
+        return [int(w) for w in out.split() if not self.props.is_desktop_frame(int(w))]
 
     def wait_x_window(self, name_regex):
         """The window, once the desktop has framed it and it shows on the screen."""

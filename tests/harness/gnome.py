@@ -76,7 +76,11 @@ class Gnome(DesktopSession):
                                        "org.gnome.Shell.Screenshot")
         if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
             raise DesktopUnavailable("gnome-shell never took a screenshot:\n" + self.log()[-3000:])
-        # The shell starts in its overview; a person leaves it before using a program.
+        # The shell starts in its overview; a person leaves it before using a program, once
+        # the shell has finished starting (gnome-shell 48 opens the overview at the end of its
+        # start-up, after a request to leave it made earlier).
+        if not wait_for(lambda: "GNOME Shell started at" in self.log(), timeout=60):
+            raise DesktopUnavailable("gnome-shell never finished starting:\n" + self.log()[-3000:])
         shell = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell"), "org.freedesktop.DBus.Properties")
         shell.Set("org.gnome.Shell", "OverviewActive", False)
         if not wait_for(lambda: not shell.Get("org.gnome.Shell", "OverviewActive")):

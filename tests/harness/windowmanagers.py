@@ -93,6 +93,15 @@ class XProperties:
             return None
         return name.value.decode("utf-8", "replace") if name else ""
 
+    def is_desktop_frame(self, window):
+        """Whether the window is a frame the desktop draws around another in a client of its
+        own (gnome-shell 48's frames client); False for a window that is gone."""
+        try:
+            wm_class = self.window(window).get_wm_class()
+        except Exception:
+            return False
+        return bool(wm_class) and "mutter-x11-frames" in wm_class
+
     def work_area(self):
         """(x, y, width, height) of the first desktop's work area, or None without a manager."""
         values = self.values(None, "_NET_WORKAREA")
