@@ -220,7 +220,8 @@ class KWin(DesktopSession):
         self._shooter = dbus.Interface(self.bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
                                        "org.kde.KWin.ScreenShot2")
         if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
-            raise DesktopUnavailable("kwin never took a screenshot:\n" + self.log()[-3000:])
+            raise DesktopUnavailable("kwin never took a screenshot (kwin 6 takes them only when it composites with "
+                                     "OpenGL, which needs a GPU render node in /dev/dri):\n" + self.log()[-3000:])
         self._input = FakeInput(self.runtime, self.socket)
         self._closers.insert(0, self._input.close)
 
