@@ -77,12 +77,19 @@ void requestExtents(xcb_connection_t* c, xcb_window_t root, xcb_window_t window,
     xcb_flush(c);
 }
 
-// The frame extents the manager sets on the window, waited for a moment.
-std::optional<QMargins> awaitExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
+// Every window of the program asks for a border and a title bar, so an empty frame tells
+// nothing: gnome-shell 48 draws the frames of X11 windows in a client of its own, answers the
+// request with an empty frame at once, and sets the real one only once that client has framed
+// the mapped window.
+bool isFrame(const std::optional<QMargins>& extents) { return extents && !extents->isNull(); }
+
+// The frame extents the manager sets on the window, waited for a moment; an empty frame ends
+// the wait only where it is a manager's answer, not the frame it draws.
+std::optional<QMargins> awaitExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, bool emptyAnswers)
 {
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
     do {
-        if (auto answer = extentsOf(c, window, extents))
+        if (auto answer = extentsOf(c, window, extents); isFrame(answer) || (answer && emptyAnswers))
             return answer;
         std::this_thread::sleep_for(kPollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
@@ -142,7 +149,7 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
         return QMargins();
 
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (auto known = extentsOf(c, id, extents))
+    if (auto known = extentsOf(c, id, extents); isFrame(known))
         return known;
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const auto supported = values(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
@@ -150,7 +157,8 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
         return std::nullopt;
 
     requestExtents(c, root, id, request);
-    return awaitExtents(c, id, extents);
+    auto answer = awaitExtents(c, id, extents, true);
+    return isFrame(answer) ? answer : std::nullopt;
 }
 
 std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
@@ -158,7 +166,7 @@ std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
     xcb_connection_t* c = connection();
     if (!c)
         return std::nullopt;
-    return awaitExtents(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"));
+    return awaitExtents(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"), false);
 }
 
 } // namespace fig::toolkit

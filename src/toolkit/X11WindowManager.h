@@ -24,11 +24,12 @@ void x11NameDesktopEntry(QWidget* window);
 // the left, top, right and bottom widths of its borders and title bar. With no window manager
 // running the frame is empty. Before the window is first mapped the manager is asked for it
 // (_NET_REQUEST_FRAME_EXTENTS) and its answer awaited for a moment. Nothing when the program
-// is not on X11, or when the manager cannot say in time.
+// is not on X11, or when the manager cannot say in time or answers with an empty frame.
 std::optional<QMargins> x11FrameExtents(QWidget* window);
 
-// The frame a manager that cannot say it in advance (kwin) sets on a window it has begun to
-// manage, waited for a moment after the window was mapped. Nothing off X11 or in time.
+// The frame a manager that cannot say it in advance (kwin, gnome-shell 48) sets on a window it
+// has begun to manage, waited for a moment after the window was mapped. Nothing off X11 or in
+// time.
 std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window);
 
 } // namespace fig::toolkit

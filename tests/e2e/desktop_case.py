@@ -9,6 +9,7 @@ Where the desktop cannot run on this machine the tests skip and say why on stand
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 import controls
@@ -108,9 +109,11 @@ class OnADesktop(unittest.TestCase):
     # X11 windows on the session's Xwayland.
 
     def x_windows(self, name_regex):
+        """The program's X windows of that name. gnome-shell 48 draws each frame in an X window
+        of its own frames client, named as the window it frames, which is left out."""
         env = dict(os.environ, DISPLAY=self.session.display)
         out = run(["xdotool", "search", "--onlyvisible", "--name", name_regex], env=env).stdout
-        return [int(w) for w in out.split()]
+        return [int(w) for w in out.split() if not self.props.is_desktop_frame(int(w))]
 
     def wait_x_window(self, name_regex):
         """The window, once the desktop has framed it and it shows on the screen."""
@@ -177,10 +180,24 @@ class DesktopTests(OnADesktop):
         x, y, width, _ = self.props.frame_rect(window)
         top = self.props.frame_extents(window)[2]
         start = (x + width // 3, y + top // 2)
+        end = (start[0] + dx, start[1] + dy)
+        # gnome-shell 48 draws the title bar in a frames client of its own, which loses a drag
+        # whose motions come before it has taken the press (a person's hand is never that
+        # quick): the drag goes at a hand's pace, and the pointer stirs at its end until the
+        # window follows.
         self.session.press(*start)
-        for step in (1, 2, 3, 4):
-            self.session.move(start[0] + dx * step // 4, start[1] + dy * step // 4)
-        self.session.release(start[0] + dx, start[1] + dy)
+        time.sleep(0.5)
+        for step in range(1, 9):
+            self.session.move(start[0] + dx * step // 8, start[1] + dy * step // 8)
+            time.sleep(0.05)
+
+        def follows():
+            self.session.move(end[0], end[1] + 1)
+            self.session.move(*end)
+            return self.props.frame_rect(window)[:2] != (x, y)
+
+        wait_for(follows, interval=0.1)
+        self.session.release(*end)
 
     def test_the_windows_stand_centred_and_come_back_where_the_user_left_them(self):
         p = self.start()

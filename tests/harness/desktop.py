@@ -28,6 +28,19 @@ def help_text(command):
     return (done.stdout + done.stderr).decode(errors="replace")
 
 
+X_SOCKETS = "/tmp/.X11-unix"
+
+
+def make_x_socket_folder():
+    """Makes the folder of the X servers' sockets, world-writable and sticky, where the
+    system's start-up has not (a fresh /tmp in a container). gnome-shell 48 refuses to start
+    Xwayland without it, and kwin 6 opens no X socket; their earlier versions made it
+    themselves."""
+    if not os.path.isdir(X_SOCKETS):
+        os.makedirs(X_SOCKETS, exist_ok=True)
+        os.chmod(X_SOCKETS, 0o1777)
+
+
 class Bus:
     """A D-Bus daemon of the test's own, listening on a socket in the runtime folder. Both kinds
     use the session configuration: a desktop only needs to reach a system bus, not to find the
@@ -92,6 +105,7 @@ class DesktopSession:
             "LANG": "C.UTF-8",
         }
         try:
+            make_x_socket_folder()
             self.session_bus = Bus(self.runtime, "bus", base)
             self._closers.append(self.session_bus.close)
             base["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus.address

@@ -76,6 +76,10 @@ class Gnome(DesktopSession):
                                        "org.gnome.Shell.Screenshot")
         if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
             raise DesktopUnavailable("gnome-shell never took a screenshot:\n" + self.log()[-3000:])
+        # gnome-shell 48 opens its overview at the end of its start-up, after a request to leave
+        # it made earlier: the overview is left (below) once the shell has finished starting.
+        if not wait_for(lambda: "GNOME Shell started at" in self.log(), timeout=60):
+            raise DesktopUnavailable("gnome-shell never finished starting:\n" + self.log()[-3000:])
         desktop = dbus.Interface(self.bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop"),
                                  "org.gnome.Mutter.RemoteDesktop")
         path = desktop.CreateSession()

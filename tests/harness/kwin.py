@@ -20,7 +20,7 @@ import threading
 
 from PIL import Image
 
-from harness.desktop import DesktopSession, DesktopUnavailable, help_text
+from harness.desktop import X_SOCKETS, DesktopSession, DesktopUnavailable, help_text
 from harness.processes import run, wait_for
 
 # evdev codes of the keys and buttons the tests press.
@@ -170,8 +170,37 @@ class KWin(DesktopSession):
                 continue
         return None
 
+    def _listened_x_socket(self):
+        """The path of an X socket kwin itself listens on, or None."""
+        held = set()
+        try:
+            for fd in os.listdir(f"/proc/{self.proc.pid}/fd"):
+                try:
+                    target = os.readlink(f"/proc/{self.proc.pid}/fd/{fd}")
+                except OSError:
+                    continue
+                if target.startswith("socket:["):
+                    held.add(target[len("socket:["):-1])
+            with open("/proc/net/unix") as sockets:
+                for line in sockets.readlines()[1:]:
+                    fields = line.split()
+                    if len(fields) >= 8 and fields[6] in held and fields[7].startswith(X_SOCKETS + "/X"):
+                        return fields[7]
+        except OSError:
+            pass
+        return None
+
     def _wait_xwayland(self):
-        command = wait_for(self._xwayland, timeout=30)
+        # kwin 5 starts Xwayland at once. kwin 6 listens on the X socket itself and starts
+        # Xwayland only when a first X client connects, as a session's own clients do at once:
+        # a connection that says nothing wakes it here.
+        found = wait_for(lambda: self._xwayland() or self._listened_x_socket(), timeout=30)
+        if isinstance(found, str):
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as wake:
+                wake.connect(found)
+                command = wait_for(self._xwayland, timeout=30)
+        else:
+            command = found
         if not command:
             raise DesktopUnavailable("kwin started no Xwayland:\n" + self.log()[-3000:])
         display = next((a for a in command[1:] if a.startswith(":")), None)
@@ -191,7 +220,8 @@ class KWin(DesktopSession):
         self._shooter = dbus.Interface(self.bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
                                        "org.kde.KWin.ScreenShot2")
         if not wait_for(self._try_screenshot, timeout=60, interval=0.3):
-            raise DesktopUnavailable("kwin never took a screenshot:\n" + self.log()[-3000:])
+            raise DesktopUnavailable("kwin never took a screenshot (kwin 6 takes them only when it composites with "
+                                     "OpenGL, which needs a GPU render node in /dev/dri):\n" + self.log()[-3000:])
         self._input = FakeInput(self.runtime, self.socket)
         self._closers.insert(0, self._input.close)
 

@@ -24,9 +24,12 @@ COMMANDS = {
     "metacity": ["dbus-run-session", "--config-file={bus_config}", "--", "metacity", "--compositor=none",
                  "--sm-disable"],
     # KDE Plasma's window manager on X11. Its compositing is off: on Xvfb it would draw with
-    # the CPU, and the screen's pictures would then lag behind the windows.
-    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "env", "KWIN_COMPOSE=N", "kwin_x11",
-                 "--replace"],
+    # the CPU, and the screen's pictures would then lag behind the windows. kwin 6 takes its
+    # global keys, Alt+F4 among them, from the kglobalacceld daemon, which a Plasma session
+    # starts beside it and the bus does not start on demand; kwin 5 holds them itself.
+    "kwin_x11": ["dbus-run-session", "--config-file={bus_config}", "--", "env", "KWIN_COMPOSE=N", "sh", "-c",
+                 'for d in /usr/lib/*/libexec/kglobalacceld; do if [ -x "$d" ]; then "$d" & fi; done; '
+                 'exec kwin_x11 --replace'],
 }
 
 # The system's session bus configuration, but listening in the manager's own runtime folder:
@@ -89,6 +92,15 @@ class XProperties:
         except Exception:
             return None
         return name.value.decode("utf-8", "replace") if name else ""
+
+    def is_desktop_frame(self, window):
+        """Whether the window is a frame the desktop draws around another in a client of its
+        own (gnome-shell 48's frames client); False for a window that is gone."""
+        try:
+            wm_class = self.window(window).get_wm_class()
+        except Exception:
+            return False
+        return bool(wm_class) and "mutter-x11-frames" in wm_class
 
     def work_area(self):
         """(x, y, width, height) of the first desktop's work area, or None without a manager."""
