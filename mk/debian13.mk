@@ -11,19 +11,22 @@ DEBIAN13_PACKAGE = $(DEBBUILD)/figuretas_$(shell dpkg-parsechangelog -S Version)
 .PHONY: test-debian13 test-suite
 test-extra:: test-debian13
 
-test-debian13: deps
-	@. /etc/os-release; if [ "$$ID $$VERSION_ID" != "debian 12" ]; then \
-	    echo "test-debian13: this is $$PRETTY_NAME, not Debian 12: no second system is made"; exit 0; fi; \
-	start=$$(date +%s); \
+ON_DEBIAN12 := $(shell . /etc/os-release 2>/dev/null; [ "$$ID $$VERSION_ID" = "debian 12" ] && echo yes)
+ifeq ($(ON_DEBIAN12),yes)
+test-debian13: deps deb
+	@start=$$(date +%s); \
 	sudo=""; if [ "$$(id -u)" -ne 0 ]; then \
 	    echo "test-debian13: the Debian 13 system is made and entered as root: asking sudo" >&2; sudo=sudo; fi; \
-	$(MAKE) --no-print-directory deb && \
 	$$sudo ./scripts/debian13-root "$(DEBIAN13_CACHE)" "$(DEBIAN13_PACKAGE)" -- \
 	    env FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEBIAN13_PACKAGE)) \
 	    make --no-print-directory test-suite SUITE_EXCLUDE=host-only; \
 	status=$$?; \
-	echo "test-debian13: the package build and the run on Debian 13 took $$(($$(date +%s) - start)) s"; \
+	echo "test-debian13: the run on Debian 13 took $$(($$(date +%s) - start)) s"; \
 	exit $$status
+else
+test-debian13:
+	@. /etc/os-release; echo "test-debian13: this is $${PRETTY_NAME:-not Debian 12}, not Debian 12: no second system is made"
+endif
 
 # The ordinary suite alone, as `make test` builds and runs it before its extra stages: what the
 # Debian 13 system runs. SUITE_EXCLUDE, a CTest label, leaves its tests out, by name.
