@@ -9,21 +9,21 @@ DEBIAN13_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas/debian13
 DEBIAN13_PACKAGE = $(DEBBUILD)/figuretas_$(shell dpkg-parsechangelog -S Version)_$(shell dpkg-architecture -qDEB_HOST_ARCH).deb
 
 .PHONY: test-debian13
-# Named through a variable of its own: a recipe line that names $(MAKE) itself runs even under
-# `make -n`, and this one would then build the package and the whole second system.
-DEBIAN13_SUBMAKE := $(MAKE)
 test-extra:: test-debian13
 
-test-debian13: deps ## on Debian 12, the suite and the package test again in a Debian 13 system kept in ~/.cache
-	@. /etc/os-release; if [ "$$ID $$VERSION_ID" != "debian 12" ]; then \
-	    echo "test-debian13: this is $$PRETTY_NAME, not Debian 12: no second system is made"; exit 0; fi; \
-	start=$$(date +%s); \
+ON_DEBIAN12 := $(shell . /etc/os-release 2>/dev/null; [ "$$ID $$VERSION_ID" = "debian 12" ] && echo yes)
+ifeq ($(ON_DEBIAN12),yes)
+test-debian13: deps deb ## on Debian 12, the suite and the package test again in a Debian 13 system kept in ~/.cache
+	@start=$$(date +%s); \
 	sudo=""; if [ "$$(id -u)" -ne 0 ]; then \
 	    echo "test-debian13: the Debian 13 system is made and entered as root: asking sudo" >&2; sudo=sudo; fi; \
-	$(DEBIAN13_SUBMAKE) --no-print-directory deb && \
 	$$sudo ./scripts/debian13-root "$(DEBIAN13_CACHE)" "$(DEBIAN13_PACKAGE)" -- \
 	    env FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEBIAN13_PACKAGE)) \
 	    make --no-print-directory test-suite SUITE_EXCLUDE=host-only; \
 	status=$$?; \
-	echo "test-debian13: the package build and the run on Debian 13 took $$(($$(date +%s) - start)) s"; \
+	echo "test-debian13: the run on Debian 13 took $$(($$(date +%s) - start)) s"; \
 	exit $$status
+else
+test-debian13:
+	@. /etc/os-release; echo "test-debian13: this is $${PRETTY_NAME:-not Debian 12}, not Debian 12: no second system is made"
+endif

@@ -118,7 +118,7 @@ TEST(WavDecoding, EveryPlainEncodingGivesTheSameSixteenBitSamples)
 TEST(WavDecoding, AFileCutAmongItsSamplesGivesTheWholeFramesThatAreThere)
 {
     Bytes file = riff({chunk("fmt ", format(1, 2, 8000, 16)), chunk("data", Bytes(400, 0x11))});
-    file.resize(file.size() - 398 + 9); // 9 bytes of samples: two whole stereo frames
+    file.erase(file.end() - (400 - 9), file.end()); // 9 bytes of samples: two whole stereo frames
     EXPECT_EQ(decodeWav("S.WAV", file).samples.size(), 4u);
 }
 
