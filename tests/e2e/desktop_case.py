@@ -223,11 +223,13 @@ class DesktopTests(OnADesktop):
             self.assertTrue(wait_for(lambda: not self.x_windows(texts.MAIN_CAPTION_RE)), "the main window stayed up")
             self.assertEqual(self.props.frame_rect(help_window), moved, "the help window is not where the main window stood")
             self.assertTitleBarOffersNoResizing(help_window, "help window")
+            # As a person would, the help window is used once the desktop has given it the
+            # focus: on a loaded machine a click sent earlier can reach it before it takes input.
+            self.assertTrue(wait_for(lambda: self.props.values(None, "_NET_ACTIVE_WINDOW") == [help_window]),
+                            "the help window never had the focus")
             if leave == "Volver":
                 self.click_control(help_window, "Button1", controls.HELP)
             else:
-                self.assertTrue(wait_for(lambda: self.props.values(None, "_NET_ACTIVE_WINDOW") == [help_window]),
-                                "the help window never had the focus")
                 self.session.key("alt+F4")
             main = self.wait_main_shown(p)
             self.assertEqual(self.props.frame_rect(main), moved, f"after {leave} the main window is not where it was left")
