@@ -9,6 +9,13 @@
 
 namespace fig::toolkit {
 
+namespace {
+
+// The row of a titled frame's top edge, counted from the box's top, below its 13 px caption.
+constexpr int kFrameEdgeRow = 19;
+
+} // namespace
+
 Panel::Panel(QWidget* parent, const char* name, QRect geometry) : QFrame(parent)
 {
     setObjectName(QString::fromLatin1(name));
@@ -37,11 +44,12 @@ void GroupFrame::setBackground(Color c)
 
 void GroupFrame::paintEvent(QPaintEvent* event)
 {
-    // The style puts the frame's top edge where its release sees fit from the caption font's
-    // height, and releases differ: with the same 15 px high caption one draws the edge at
-    // row 19 and a later one at row 18. The frame is drawn here from the style's own picture
-    // at a row of our own, and the style draws the caption alone, so the edge stays put.
-    const QPixmap picture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    // The style puts the frame's top edge by a rule of its own over the caption's height, and
+    // its releases differ: Qt 6.4 draws it at row 19 and Qt 6.8 at row 18, though the caption's
+    // metrics are the same on both (Liberation Sans bold 13 px: ascent 12, descent 3, height
+    // 15). The frame is drawn here from the style's own picture at a row of our own, and the
+    // style draws the caption alone, so the edge stays where Qt 6.4 put it.
+    const QPixmap picture(QString::fromLatin1(kGroupFramePicture));
     if (picture.isNull()) {
         QGroupBox::paintEvent(event);
         return;

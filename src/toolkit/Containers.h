@@ -19,9 +19,6 @@ public:
 class GroupFrame : public QGroupBox {
     Q_OBJECT
 public:
-    // The row of the frame's top edge, counted from the box's top, below the caption.
-    static constexpr int kFrameEdgeRow = 19;
-
     GroupFrame(QWidget* parent, const char* name, QRect geometry, const char* utf8Caption);
     void setBackground(Color c);
 
