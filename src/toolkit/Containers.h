@@ -21,6 +21,9 @@ class GroupFrame : public QGroupBox {
 public:
     GroupFrame(QWidget* parent, const char* name, QRect geometry, const char* utf8Caption);
     void setBackground(Color c);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A lowered box outline that frames a block of text.

@@ -71,12 +71,12 @@ QString pixmapCacheKey(const QFileInfo& info)
 
 void preloadStylePictures()
 {
-    // The style draws every group frame from this picture, which it opens by name alone; the
-    // image reader then asks every image plugin whether it can read the file before reading it
+    // Every group frame is drawn from this picture, opened by name alone; the image reader
+    // then asks every image plugin whether it can read the file before reading it
     // as PNG itself, loading each plugin and the libraries behind it. Read once as PNG and
     // kept where the style looks first, it is the same picture without the plugins. Should the
     // key ever differ, the style reads the file as before.
-    const QFileInfo info(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    const QFileInfo info(QString::fromLatin1(kGroupFramePicture));
     if (!info.exists())
         return;
     QImageReader reader(info.filePath(), "png");

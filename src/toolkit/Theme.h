@@ -24,6 +24,9 @@ QFont windowFont(int pixelSize, bool bold = false, Face face = Face::SansSerif);
 // The icon of both windows and of the boxes.
 QIcon programIcon();
 
+// The picture the style draws group frames from, which the titled frames draw themselves.
+inline constexpr char kGroupFramePicture[] = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+
 // Reads the pictures the style draws controls with ahead of the style, the quick way; call
 // once the application exists, before any window is painted.
 void preloadStylePictures();

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -226,6 +227,26 @@ TEST_F(Layout, FrameBarsCoverTheDrawingsFirstColumnAndRow)
         QWidget* w = Form1->childAt(row.windowPos);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), QString::fromLatin1(row.topmost)) << row.windowPos.x() << "," << row.windowPos.y();
+    }
+}
+
+// Both captioned frames draw their top edge on window row 51, 19 rows below their top,
+// whatever row the style's release would take from the caption font: along the whole
+// straight part the edge is one colour, darker than the rows just above and below it.
+TEST_F(Layout, CaptionedFramesDrawTheirTopEdgeOnRow51)
+{
+    constexpr int kEdgeRow = 51;
+    constexpr int kCorner = 6;
+    const QImage window = Form1->grab().toImage();
+    for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+        const QRect frame = control(name)->geometry();
+        const QRgb edge = window.pixel(frame.left() + kCorner, kEdgeRow);
+        int firstBrokenColumn = -1;
+        for (int x = frame.left() + kCorner; x <= frame.right() - kCorner && firstBrokenColumn < 0; ++x)
+            if (window.pixel(x, kEdgeRow) != edge || qGray(edge) >= qGray(window.pixel(x, kEdgeRow - 1))
+                || qGray(edge) >= qGray(window.pixel(x, kEdgeRow + 1)))
+                firstBrokenColumn = x;
+        EXPECT_EQ(firstBrokenColumn, -1) << name;
     }
 }
 
