@@ -151,14 +151,13 @@ bool isAppendOnly(int folder)
 // until after the rename, so that freeing its blocks (milliseconds for a large drawing) comes
 // after the rename instead of inside it: the instant in which a kill leaves the named
 // temporary of an unnamed file behind stays as short as it can be.
-Descriptor openReplaced(const Save& save, bool& readable, struct stat& now)
+// The file found at the save's name, opened as `fd`, must still be that same regular file;
+// anything else now standing there (gone, a link, a pipe that would not open) means another
+// program changed it during the save.
+void checkStillTheOneFound(const Save& save, const Descriptor& fd, struct stat& now)
 {
-    Descriptor fd(::openat(save.folder(), save.name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    readable = fd.valid();
-    if (!fd.valid() && errno == EACCES)
-        fd = Descriptor(::openat(save.folder(), save.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
-        if (errno == ENOENT || errno == ELOOP)
+        if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
             save.fail(kChangedWhileSaving);
         save.fail(errno);
     }
@@ -166,6 +165,15 @@ Descriptor openReplaced(const Save& save, bool& readable, struct stat& now)
         save.fail(errno);
     if (!sameObject(now, save.target.info) || !S_ISREG(now.st_mode))
         save.fail(kChangedWhileSaving);
+}
+
+Descriptor openReplaced(const Save& save, bool& readable, struct stat& now)
+{
+    Descriptor fd(::openat(save.folder(), save.name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    readable = fd.valid();
+    if (!fd.valid() && errno == EACCES)
+        fd = Descriptor(::openat(save.folder(), save.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    checkStillTheOneFound(save, fd, now);
     if (::faccessat(fd.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) {
         // Systems that cannot check a descriptor are asked by the name just checked.
         if (errno != EINVAL || ::faccessat(save.folder(), save.name(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
@@ -179,16 +187,8 @@ void overwrite(const Save& save)
 {
     pause();
     const Descriptor fd(::openat(save.folder(), save.name(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
-            save.fail(kChangedWhileSaving);
-        save.fail(errno);
-    }
     struct stat now {};
-    if (::fstat(fd.get(), &now) != 0)
-        save.fail(errno);
-    if (!sameObject(now, save.target.info) || !S_ISREG(now.st_mode))
-        save.fail(kChangedWhileSaving);
+    checkStillTheOneFound(save, fd, now);
     const InPlaceOutcome outcome = overwriteInPlace(fd.get(), now.st_size, save.bytes, save.durability);
     if (outcome.error != 0) {
         if (outcome.oldTouched)
