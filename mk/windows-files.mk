@@ -23,6 +23,13 @@ WINFILES_WINE := env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=$(WINFILES_PREFIX)
 winfiles_empty :=
 winfiles_space := $(winfiles_empty) $(winfiles_empty)
 WINFILES_EMULATOR := $(subst $(winfiles_space),;,$(strip $(WINFILES_WINE)));wine
+# Runs the rest of a recipe line with one Wine server, and Wine's own services, up until the
+# line ends, pass or fail. Started here with their output going nowhere: Wine starts its services
+# from the first program that needs them, and they would inherit that test's output, which CTest
+# then waits on until they end, that is for ever. A server that ended itself when idle would
+# take its services with it and start them again from some later test.
+WINFILES_WITH_SERVER := trap '$(WINFILES_WINE) wineserver -k; $(WINFILES_WINE) wineserver -w' EXIT; \
+    $(WINFILES_WINE) wineserver -p && $(WINFILES_WINE) wineboot >/dev/null 2>&1 &&
 
 .PHONY: test-windows-files windows-files-deps windows-files-build
 windows-files-deps:
@@ -43,18 +50,18 @@ windows-files-build: windows-files-deps $(WINFILES_GTEST)/lib/libgtest.a ## buil
 	rm -rf $(WINFILES_PREFIX) $(WINFILES_TMP)
 	mkdir -p $(WINFILES_TMP)
 	$(WINFILES_WINE) wineboot -i >/dev/null 2>&1
+	$(WINFILES_WINE) wineserver -w
 	cmake -S . -B $(WINFILES_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=$(WINFILES_TOOLCHAIN) -DFIGURETAS_WINDOWS_DEPS=$(CURDIR)/$(WINFILES)/deps \
 	    -DFIGURETAS_CORE_ONLY=ON -DFIGURETAS_BENCHMARKS=OFF -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_CXX_STANDARD_LIBRARIES=-lssp \
 	    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(WINFILES_EMULATOR)"
-	$(WINFILES_WINE) cmake --build $(WINFILES_BUILD)
+	$(WINFILES_WITH_SERVER) cmake --build $(WINFILES_BUILD)
 
 # Only the unit suites run here, each from its own folder of the build: the build's other tests
 # are the host's (Python, make).
 # A missing BMP suite fails its tests here, as under make test.
 test-windows-files: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test-windows-files: windows-files-build ## build for Windows and run the drawing and files suites under Wine
-	{ status=0; for suite in drawing files; do \
+	$(WINFILES_WITH_SERVER) status=0; for suite in drawing files; do \
 	    $(WINFILES_WINE) ctest --test-dir $(WINFILES_BUILD)/tests/unit/$$suite --output-on-failure --timeout 300 -j2 \
-	        || status=1; done; \
-	    $(WINFILES_WINE) wineserver -k; $(WINFILES_WINE) wineserver -w; exit $$status; }
+	        || status=1; done; exit $$status

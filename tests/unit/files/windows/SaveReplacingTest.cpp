@@ -74,8 +74,9 @@ TEST_F(SaveReplacing, TheNewDrawingKeepsTheOldOnesAttributesAndCreationTime)
             ASSERT_EQ(saveOutcome(newDrawing, path, durability), "saved");
             EXPECT_EQ(bytesOf(path), encodeBitmap(newDrawing));
             EXPECT_EQ(attributesOf(path), row.after);
-            if (keepsCreation)
+            if (keepsCreation) {
                 EXPECT_TRUE(sameTime(creationOf(path), longAgo));
+            }
             EXPECT_EQ(listedNames(folder.path()), std::vector<std::string>{"dibujo.bmp"});
             setAttributes(path, FILE_ATTRIBUTE_NORMAL);
         }
