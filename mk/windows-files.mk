@@ -31,7 +31,8 @@ WINFILES_EMULATOR := $(subst $(winfiles_space),;,$(strip $(WINFILES_WINE)));wine
 WINFILES_WITH_SERVER := trap '$(WINFILES_WINE) wineserver -k; $(WINFILES_WINE) wineserver -w' EXIT; \
     $(WINFILES_WINE) wineserver -p && $(WINFILES_WINE) wineboot >/dev/null 2>&1 &&
 
-.PHONY: test-windows-files windows-files-deps windows-files-build
+# The packages are checked on every run, as `make deps` checks the others.
+.PHONY: test-windows-files windows-files-build
 windows-files-deps:
 	@missing=$$(for p in $(WINFILES_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | \
 	    grep -q '^install ok installed$$' || echo $$p; done); \
