@@ -321,11 +321,32 @@ bool cannotReplaceKeeping(DWORD error)
     return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
 }
 
+// A virus scanner or a search indexer opens a file just closed for an instant, and Windows then
+// refuses to rename or replace it. Such a refusal is tried again a few times, for at most a
+// fifth of a second in all; a program that keeps the drawing open is still refused.
+bool isMomentary(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+template <typename Step>
+bool withRetries(Step step)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (step())
+            return true;
+        const DWORD error = ::GetLastError();
+        if (attempt == 9 || !isMomentary(error))
+            return false;
+        ::Sleep(20);
+    }
+}
+
 void putInPlace(const Save& save, const Target& target, Temporary& file)
 {
     const DWORD writeThrough = save.durability == Durability::Durable ? MOVEFILE_WRITE_THROUGH : 0;
     if (!target.exists) {
-        if (!::MoveFileExW(file.name().c_str(), target.name.c_str(), writeThrough)) {
+        if (!withRetries([&] { return ::MoveFileExW(file.name().c_str(), target.name.c_str(), writeThrough); })) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
                 save.fail(kChangedWhileSaving);
@@ -334,7 +355,7 @@ void putInPlace(const Save& save, const Target& target, Temporary& file)
         file.putInPlace();
         return;
     }
-    if (!::ReplaceFileW(target.name.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr)) {
+    if (!withRetries([&] { return ::ReplaceFileW(target.name.c_str(), file.name().c_str(), nullptr, 0, nullptr, nullptr); })) {
         const DWORD error = ::GetLastError();
         if (!cannotReplaceKeeping(error))
             save.fail(error);
