@@ -124,6 +124,26 @@ TEST_F(WindowsNames, BothSlashesLeadIntoAnExistingFolder)
     EXPECT_EQ(listedNames(folder.file("clase/grupo")), (std::vector<std::string>{"c.bmp", "d.bmp"}));
 }
 
+// The program names its files from its working folder, as "Dibujos/" + name + ".bmp" and
+// "bases/Temp.bmp".
+TEST_F(WindowsNames, PathsFromTheWorkingFolderAreTheProgramsOwn)
+{
+    makeFolder(folder.file("Dibujos"));
+    makeFolder(folder.file("Dibujos/1ºB"));
+    std::wstring before(32768, L'\0');
+    before.resize(::GetCurrentDirectoryW(DWORD(before.size()), before.data()));
+    ASSERT_TRUE(::SetCurrentDirectoryW(wide(folder.path()).c_str()));
+    const std::string saved = saveOutcome(drawing, "Dibujos/1ºB\\niño.bmp");
+    const std::string opened = loadOutcome("Dibujos/1ºB/niño.bmp");
+    const std::string refused = saveOutcome(drawing, "Dibujos/aux.bmp");
+    ::SetCurrentDirectoryW(before.c_str());
+    EXPECT_EQ(saved, "saved");
+    EXPECT_EQ(opened, "opened 7x5");
+    EXPECT_EQ(refused, "Dibujos/aux.bmp: no se puede guardar: " + reserved("aux"));
+    EXPECT_EQ(listedNames(folder.file("Dibujos/1ºB")), std::vector<std::string>{"niño.bmp"});
+    EXPECT_EQ(listedNames(folder.file("Dibujos")), std::vector<std::string>{"1ºB"});
+}
+
 // The file on disk has exactly the UTF-16 name typed, letters outside every ANSI code page and
 // outside the Basic Multilingual Plane included, and opens again by it.
 TEST_F(WindowsNames, AccentedAndOtherLettersKeepTheirNames)
