@@ -119,6 +119,7 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "only root can give a folder to another user";
         EarlierDrawings::SetUp();
+        theirs = root + "/casa de otro/Imágenes";
         fs::create_directories(theirs);
         for (const std::string& folder : {root + "/casa de otro", theirs}) {
             ASSERT_EQ(::chown(folder.c_str(), kTeacher, kTeacher), 0);
@@ -126,7 +127,7 @@ protected:
         }
     }
 
-    std::string theirs = root + "/casa de otro/Imágenes";
+    std::string theirs;
 };
 
 TEST_F(SomeoneElsesFolder, NoDrawingMovesIntoIt)

@@ -40,9 +40,11 @@ TEST_F(PlaceTest, CopiesCutShortAreMadeWholeAndTheUsersOwnFilesStay)
 TEST_F(PlaceTest, AStartCutWhileCopyingLeavesOnlyWholeFiles)
 {
     ASSERT_TRUE(startCutAt("bases"));
-    for (const auto& [name, bytes] : filesUnder(work("bases")))
-        if (name != ".figuretas-parcial")
+    for (const auto& [name, bytes] : filesUnder(work("bases"))) {
+        if (name != ".figuretas-parcial") {
             EXPECT_EQ(bytes, read(system.data + "/" + name)) << name;
+        }
+    }
     EXPECT_EQ(start().failure, "");
     EXPECT_EQ(filesUnder(work("bases")), filesUnder(system.data));
 }

@@ -26,6 +26,8 @@ void PlaceTest::SetUp()
 
 void PlaceTest::TearDown()
 {
+    if (root.empty())
+        return;
     fs::current_path(startedIn);
     // Folders a test locked are opened again so that all can go.
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied);
