@@ -34,6 +34,8 @@ struct Found {
     bool writable = false;
 };
 
+enum class Owner { User, System, Other };
+
 // How a change went. `Taken` is a name that is already there, `OtherDisk` a move between two
 // file systems that a rename cannot make.
 struct Done {
@@ -57,11 +59,12 @@ public:
     // the program's own place.
     virtual std::string installedBases() = 0;
     // The folder under which each user's programs keep their data: on Linux
-    // ${XDG_DATA_HOME:-$HOME/.local/share}; on Windows the local application data. None where
-    // the user has no such folder.
+    // ${XDG_DATA_HOME:-$HOME/.local/share}; on Windows the local application data
+    // (FOLDERID_LocalAppData). None where the user has no such folder.
     virtual std::optional<std::string> dataHome() = 0;
-    // The folder where the desktop keeps the user's pictures, as the desktop names it today; a
-    // fallback such as the home folder where the desktop names none. None without a home.
+    // The folder where the desktop keeps the user's pictures, as the desktop names it today (on
+    // Windows FOLDERID_Pictures); a fallback such as the home folder where the desktop names
+    // none. None without a home.
     virtual std::optional<std::string> picturesFolder() = 0;
 
     virtual Found look(const std::string& path) = 0;
@@ -75,9 +78,9 @@ public:
     virtual bool isMountPoint(const std::string& path) = 0;
     // The mount point of the file system the folder lies on; empty where that cannot be told.
     virtual std::string mountOf(const std::string& path) = 0;
-    // Whether the folder, through any links, is the user's own and every folder above it is the
-    // user's or the system's: another user could remove what is put in it.
-    virtual bool belongsToUser(const std::string& path) = 0;
+    // Whose the file or folder is, through any links: the user's, the system's (its
+    // administrator's), or another user's, who could remove or replace what is put in it.
+    virtual Owner ownerOf(const std::string& path) = 0;
     // Whether the bytes of the file `part` are the first bytes of the file `whole`.
     virtual bool startsAlike(const std::string& part, const std::string& whole) = 0;
     // A small text file whole, or none.

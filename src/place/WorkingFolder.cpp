@@ -231,7 +231,8 @@ private:
     // Makes the visible folder, and the pictures folder where that is missing but the folder
     // it belongs in is there; never the folders above, which may be a mount point whose file
     // system is missing for now. Nothing is made in, and no drawing moved into, a folder of
-    // another user's. On failure says why and that the drawings stay where they are.
+    // another user's, who could remove the drawings. On failure says why and that the
+    // drawings stay where they are.
     bool makeVisible()
     {
         std::string reason;
@@ -243,7 +244,7 @@ private:
                 reason = "la carpeta " + above + " no existe";
                 break;
             }
-            if (!system_.belongsToUser(above)) {
+            if (system_.ownerOf(above) == Owner::Other) {
                 reason = "la carpeta " + above + " es de otro usuario";
                 break;
             }
@@ -256,7 +257,7 @@ private:
         if (reason.empty()) {
             if (visible.kind != Kind::Folder)
                 reason = "no es una carpeta";
-            else if (!system_.belongsToUser(visible_))
+            else if (!belongsToUser(visible_))
                 reason = "es de otro usuario";
             else if (!visible.writable)
                 reason = "no se puede escribir en ella";
@@ -265,6 +266,17 @@ private:
         }
         note("no se puede usar la carpeta " + visible_ + " (" + reason + "): los dibujos se guardan en " + drawings_);
         return false;
+    }
+
+    // Whether drawings may go into the folder: it is the user's own, and the folder it lies in,
+    // whose owner could take it away and put another in its place, is the user's or the
+    // system's. Further up the owners do not count: a school may keep its pupils' homes in a
+    // folder of an administrator's.
+    bool belongsToUser(const std::string& folder)
+    {
+        const auto resolved = system_.realPath(folder);
+        return resolved && system_.ownerOf(*resolved) == Owner::User &&
+               (parentOf(*resolved).empty() || system_.ownerOf(parentOf(*resolved)) != Owner::Other);
     }
 
     // The note comes first: a start cut between the two leaves a note without a link, which

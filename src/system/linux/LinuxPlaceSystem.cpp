@@ -92,6 +92,27 @@ int renameNoReplace(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str());
 }
 
+// The names in a folder, hidden ones too, without "." and "..".
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return found;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return found;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            found.push_back(name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // Copies the file `from` to the new file `to` with its permissions and times, flushed.
 bool copyFile(const std::string& from, const std::string& to)
 {
@@ -146,8 +167,7 @@ bool copyTree(const std::string& from, const std::string& to)
     }
     if (::mkdir(to.c_str(), 0700) != 0)
         return false;
-    LinuxPlaceSystem system;
-    for (const std::string& name : system.names(from))
+    for (const std::string& name : namesIn(from))
         if (!copyTree(joinPath(from, name), joinPath(to, name)))
             return false;
     (void)::chmod(to.c_str(), st.st_mode & 07777);
@@ -294,25 +314,7 @@ Found LinuxPlaceSystem::lookThrough(const std::string& path)
     return described(path, st);
 }
 
-std::vector<std::string> LinuxPlaceSystem::names(const std::string& folder)
-{
-    std::vector<std::string> found;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return found;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return found;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            found.push_back(name);
-    }
-    ::closedir(dir);
-    return found;
-}
+std::vector<std::string> LinuxPlaceSystem::names(const std::string& folder) { return namesIn(folder); }
 
 std::optional<std::string> LinuxPlaceSystem::linkTarget(const std::string& path)
 {
@@ -356,22 +358,14 @@ std::string LinuxPlaceSystem::mountOf(const std::string& path)
     return folder.empty() ? std::string() : folder;
 }
 
-bool LinuxPlaceSystem::belongsToUser(const std::string& path)
+Owner LinuxPlaceSystem::ownerOf(const std::string& path)
 {
-    const auto resolved = realPath(path);
-    if (!resolved)
-        return false;
-    const uid_t user = ::geteuid();
     struct stat st {};
-    if (::stat(resolved->c_str(), &st) != 0 || st.st_uid != user)
-        return false;
-    for (std::string folder = parentOf(*resolved); !folder.empty(); folder = parentOf(folder)) {
-        if (::stat(folder.c_str(), &st) != 0 || (st.st_uid != user && st.st_uid != 0))
-            return false;
-        if (folder == "/")
-            break;
-    }
-    return true;
+    if (::stat(path.c_str(), &st) != 0)
+        return Owner::Other;
+    if (st.st_uid == ::geteuid())
+        return Owner::User;
+    return st.st_uid == 0 ? Owner::System : Owner::Other;
 }
 
 bool LinuxPlaceSystem::startsAlike(const std::string& part, const std::string& whole)

@@ -20,7 +20,7 @@ public:
     std::optional<std::string> realPath(const std::string& path) override;
     bool isMountPoint(const std::string& path) override;
     std::string mountOf(const std::string& path) override;
-    bool belongsToUser(const std::string& path) override;
+    Owner ownerOf(const std::string& path) override;
     bool startsAlike(const std::string& part, const std::string& whole) override;
     std::optional<std::string> readNote(const std::string& path) override;
 
