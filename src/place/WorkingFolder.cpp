@@ -39,14 +39,15 @@ std::optional<LinkNote> parseNote(const std::string& text)
     std::string::size_type start = 0;
     while (start < text.size()) {
         const auto end = text.find('\n', start);
+        // The last line of a note cut while it was written counts for nothing.
         if (end == std::string::npos)
-            return std::nullopt; // A note cut while it was written.
+            break;
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    if (lines.size() < 2 || lines[0].empty())
+    if (lines.empty() || lines[0].empty())
         return std::nullopt;
-    return LinkNote{lines[0], lines[1], lines.size() > 2 ? lines[2] : std::string()};
+    return LinkNote{lines[0], lines.size() > 1 ? lines[1] : std::string(), lines.size() > 2 ? lines[2] : std::string()};
 }
 
 class WorkingFolderPreparation {
@@ -177,15 +178,11 @@ private:
         }
     }
 
-    std::optional<LinkNote> readNote()
-    {
-        const auto text = system_.readNote(linked_);
-        return text ? parseNote(*text) : std::nullopt;
-    }
-
     void placeDrawings()
     {
-        const auto noted = readNote();
+        // A note cut while it was written still says that a real Dibujos folder is the user's.
+        const auto noteText = system_.readNote(linked_);
+        const auto noted = noteText ? parseNote(*noteText) : std::nullopt;
         Found own = system_.look(drawings_);
         const auto target = own.kind == Kind::Link ? system_.linkTarget(drawings_) : std::nullopt;
         const bool ours =
@@ -223,7 +220,7 @@ private:
             return;
         }
         // A folder mounted there, by the user or the school, stays: a share or another disk.
-        if (own.kind == Kind::Folder && !noted && !visible_.empty() && own.writable &&
+        if (own.kind == Kind::Folder && !noteText && !visible_.empty() && own.writable &&
             !system_.isMountPoint(drawings_) && own.device == system_.look(work_).device && makeVisible())
             moveEarlierDrawings();
     }

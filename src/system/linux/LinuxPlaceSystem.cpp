@@ -24,6 +24,9 @@
 #ifndef FIGURETAS_DATA_FROM_PROGRAM
 #define FIGURETAS_DATA_FROM_PROGRAM "../../share/figuretas"
 #endif
+#ifndef FIGURETAS_CONFIGURED_DATA
+#define FIGURETAS_CONFIGURED_DATA "/usr/local/share/figuretas"
+#endif
 
 namespace fig::place {
 
@@ -269,7 +272,13 @@ std::string LinuxPlaceSystem::installedBases()
     std::string program(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
     program.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return basesBesideProgram(program, FIGURETAS_DATA_FROM_PROGRAM);
+    const std::string beside = basesBesideProgram(program, FIGURETAS_DATA_FROM_PROGRAM);
+    // A copy of the program elsewhere (on the desktop, say) finds the data where the build
+    // was configured to install it, when that is where it was installed.
+    const std::string configured = std::string(FIGURETAS_CONFIGURED_DATA) + "/bases";
+    if (lookThrough(beside).kind != Kind::Folder && lookThrough(configured).kind == Kind::Folder)
+        return configured;
+    return beside;
 }
 
 std::optional<std::string> LinuxPlaceSystem::dataHome()
