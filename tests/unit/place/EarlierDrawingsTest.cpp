@@ -135,6 +135,7 @@ TEST_F(SomeoneElsesFolder, NoDrawingMovesIntoIt)
     struct Case {
         const char* what;
         std::function<std::string()> arrange;
+        bool theirsHasOne = false;
     };
     const Case cases[] = {
         {"the pictures folder named there", [&] {
@@ -145,6 +146,13 @@ TEST_F(SomeoneElsesFolder, NoDrawingMovesIntoIt)
              fs::create_directory_symlink(theirs, visible);
              return visible;
          }},
+        // Their owner could put another folder in its place.
+        {"a folder of the user's own inside theirs", [&] {
+             fs::remove(visible);
+             fs::create_directories(theirs + "/FIGURETAS");
+             system.pictures = theirs;
+             return theirs + "/FIGURETAS";
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,7 +164,7 @@ TEST_F(SomeoneElsesFolder, NoDrawingMovesIntoIt)
         EXPECT_FALSE(isLink(work("Dibujos")));
         EXPECT_EQ(filesUnder(work("Dibujos")), earlierDrawings());
         EXPECT_EQ(filesUnder(theirs), Files{});
-        EXPECT_FALSE(exists(theirs + "/FIGURETAS"));
+        EXPECT_EQ(exists(theirs + "/FIGURETAS"), c.theirsHasOne);
         system.pictures = homeFile("Imágenes");
     }
 }
