@@ -75,11 +75,9 @@ TEST_F(EarlierDrawings, AVisibleFolderThatIsTheHiddenOneKeepsEveryDrawing)
 
 TEST_F(EarlierDrawings, OneThatCannotMoveStaysAndIsNamedWithItsReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root moves a folder it cannot write";
     // A folder that cannot be written cannot take a new parent.
     ::chmod(work("Dibujos/primavera").c_str(), 0555);
-    const Preparation prepared = start();
+    const Preparation prepared = startAsPupil();
     ::chmod(work("Dibujos/primavera").c_str(), 0755);
     ASSERT_EQ(prepared.notes.size(), 1u);
     EXPECT_EQ(prepared.notes[0], "no se han podido mover a " + visible + " estos dibujos, que siguen en " +
@@ -89,7 +87,7 @@ TEST_F(EarlierDrawings, OneThatCannotMoveStaysAndIsNamedWithItsReason)
     moved.erase("primavera/relevos.bmp");
     EXPECT_EQ(filesUnder(visible), moved);
     // The next start moves what is left.
-    EXPECT_EQ(start().notes, std::vector<std::string>{});
+    EXPECT_EQ(startAsPupil().notes, std::vector<std::string>{});
     EXPECT_EQ(linkOf(work("Dibujos")), visible);
     EXPECT_EQ(filesUnder(visible), earlierDrawings());
 }

@@ -51,10 +51,8 @@ TEST_F(PlaceTest, AStartCutWhileCopyingLeavesOnlyWholeFiles)
 
 TEST_F(PlaceTest, FailuresAreWordedInSpanish)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes in any folder";
     ::chmod(system.home.c_str(), 0555);
-    const Preparation prepared = start();
+    const Preparation prepared = startAsPupil();
     EXPECT_EQ(prepared.failure, "no se puede crear la carpeta de trabajo " + work() +
                                     " (¿la carpeta personal es de solo lectura?): no tiene permiso");
 }

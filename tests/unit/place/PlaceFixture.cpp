@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fig::place::test {
@@ -43,6 +45,50 @@ Preparation PlaceTest::start()
 {
     fs::current_path(startedIn);
     return prepareWorkingFolder(system);
+}
+
+Preparation PlaceTest::startAsPupil()
+{
+    constexpr uid_t kPupil = 64001;
+    if (::geteuid() != 0)
+        return start();
+    if (::chown(root.c_str(), kPupil, kPupil) != 0)
+        return {{}, {}, "cannot give the folders to the pupil"};
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+        if (::lchown(it->path().c_str(), kPupil, kPupil) != 0)
+            return {{}, {}, "cannot give the folders to the pupil"};
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {{}, {}, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kPupil) != 0 || ::setuid(kPupil) != 0)
+            ::_exit(2);
+        const Preparation prepared = prepareWorkingFolder(system);
+        // The failure, then each note, each ended by a zero byte.
+        std::string answer = prepared.failure + '\0';
+        for (const std::string& line : prepared.notes)
+            answer += line + '\0';
+        const bool written = ::write(pipe[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(pipe[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {{}, {}, "the pupil's start ended with " + std::to_string(status)};
+    Preparation prepared;
+    std::istringstream parts(answer);
+    std::getline(parts, prepared.failure, '\0');
+    for (std::string line; std::getline(parts, line, '\0');)
+        prepared.notes.push_back(line);
+    return prepared;
 }
 
 bool PlaceTest::startCutAt(const std::string& step)

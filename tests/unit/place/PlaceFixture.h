@@ -44,6 +44,10 @@ protected:
 
     // Prepares the folder as a start would, from the folder the test started in.
     Preparation start();
+    // A start by an unprivileged user, as a pupil starts it: root's own starts write in any
+    // folder. Run as root, the test's folders are given to that user and the start runs in a
+    // child process of that user's.
+    Preparation startAsPupil();
     // A start cut at the step; true when it got there.
     bool startCutAt(const std::string& step);
 
