@@ -505,12 +505,19 @@ class DrawingsNeverLost(LauncherFolders):
 
     def test_a_visible_folder_that_is_the_hidden_one_keeps_every_drawing(self):
         # Made so by hand or by an earlier version: the visible folder leads to Dibujos itself.
+        def bound_onto_it(visible):
+            os.mkdir(visible)
+            self.mount_here("--bind", self.user_file("Dibujos"), visible)
+
         cases = {
             "a link to it": lambda visible: os.symlink(self.user_file("Dibujos"), visible),
             "a relative link": lambda visible: os.symlink("../.local/share/figuretas/Dibujos", visible),
+            "the same folder bound onto it": bound_onto_it,
         }
         for case, arrange in cases.items():
             with self.subTest(case):
+                if arrange is bound_onto_it and not can_mount:
+                    self.skipTest("no file system can be mounted here")
                 self.new_home()
                 self.earlier_drawings(DRAWINGS)
                 os.makedirs(self.home_file("Pictures"))
