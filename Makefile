@@ -73,6 +73,7 @@ test-extra:: ## only the stages after the ordinary tests (sanitizers, fuzzing)
 
 PREFIX ?= /usr/local
 install: build ## install the program [PREFIX=/usr/local] [DESTDIR=...]
+	cmake --build $(RELEASE) --target figuretas_installed
 	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 # The working folder work/ stays, with the drawings in it.

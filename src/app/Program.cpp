@@ -81,6 +81,13 @@ bool createWindows()
     }
 }
 
+void showStartFailure(const std::string& reason)
+{
+    toolkit::dialogs().showError(toolkit::Application::title(),
+                                 QStringLiteral("No se puede preparar la carpeta de trabajo.\n") +
+                                     QString::fromStdString(reason));
+}
+
 void showMainWindow()
 {
     static StartSoundAfterFirstPaint startSound;

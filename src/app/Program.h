@@ -2,6 +2,8 @@
 
 #include <QTranslator>
 
+#include <string>
+
 namespace fig {
 
 // The program's start-up, shared by the program entry and the start-up benchmark so that
@@ -19,6 +21,10 @@ void prepareApplication(QTranslator& translator);
 // error and shown in the fatal error box, and false is returned: the program must then end
 // without a window.
 bool createWindows();
+
+// Shows why the working folder could not be prepared (already written to standard error) in
+// the fatal error box; the program must then end without a window.
+void showStartFailure(const std::string& reason);
 
 // Shows the main window, which places itself on the desktop, and activates it.
 void showMainWindow();

@@ -1,6 +1,6 @@
-"""Installing with CMake into a temporary prefix and starting the installed launcher, as a
-user would from the menu: the per-user folder, a second run that keeps the user's files, the
-clear messages when the launcher cannot prepare that folder, and its Dibujos linked to a
+"""Installing with CMake into a temporary prefix and starting the installed program, as a
+user would from the menu: the per-user folder it prepares, a second run that keeps the user's
+files, the clear messages when it cannot prepare that folder, and its Dibujos linked to a
 folder in the user's pictures, where an earlier version's drawings move once."""
 
 import filecmp
@@ -28,7 +28,7 @@ class InstalledTree(unittest.TestCase):
         self.tmp = tempfile.mkdtemp(prefix="figuretas-install-")
         self.addCleanup(shutil.rmtree, self.tmp)
 
-    def test_files_land_in_the_prefix_with_the_launcher_pointing_at_it(self):
+    def test_files_land_in_the_prefix_with_the_command_linked_to_the_program(self):
         prefix = os.path.join(self.tmp, "usr")
         install(prefix)
         expected = {"libexec/figuretas/FIGURETAS", "bin/figuretas", "share/applications/figuretas.desktop",
@@ -47,26 +47,17 @@ class InstalledTree(unittest.TestCase):
         for program in ("libexec/figuretas/FIGURETAS", "bin/figuretas"):
             self.assertTrue(os.access(os.path.join(prefix, program), os.X_OK), program)
 
-        with open(os.path.join(prefix, "bin/figuretas"), encoding="utf-8") as launcher:
-            text = launcher.read()
-        self.assertTrue(text.startswith("#!/bin/sh\n"))
-        self.assertIn(f"installed_program='{prefix}/libexec/figuretas/FIGURETAS'", text)
-        self.assertIn(f"installed_data='{prefix}/share/figuretas'", text)
-        self.assertIn("program_from_here='../libexec/figuretas/FIGURETAS'", text)
-        self.assertIn("data_from_here='../share/figuretas'", text)
-        self.assertNotIn("@FIGURETAS_", text)
+        # The command is the program itself, by a link that still leads there when the tree moves.
+        self.assertEqual(os.readlink(os.path.join(prefix, "bin/figuretas")), "../libexec/figuretas/FIGURETAS")
 
     def test_destdir_stages_the_tree_for_the_final_prefix(self):
         stage = os.path.join(self.tmp, "stage")
         install("/opt/figuretas-test", destdir=stage)
         self.assertEqual(os.listdir(stage), ["opt"])
         self.assertTrue(os.path.isfile(os.path.join(stage, "opt/figuretas-test/libexec/figuretas/FIGURETAS")))
-        with open(os.path.join(stage, "opt/figuretas-test/bin/figuretas"), encoding="utf-8") as launcher:
-            text = launcher.read()
-        # The staged launcher names where the files will be, not where they were staged.
-        self.assertIn("installed_program='/opt/figuretas-test/libexec/figuretas/FIGURETAS'", text)
-        self.assertIn("installed_data='/opt/figuretas-test/share/figuretas'", text)
-        self.assertNotIn(stage, text)
+        # The staged link leads to the program wherever the tree ends up, never into the stage.
+        self.assertEqual(os.readlink(os.path.join(stage, "opt/figuretas-test/bin/figuretas")),
+                         "../libexec/figuretas/FIGURETAS")
 
     def test_desktop_file_and_metainfo_pass_their_validators(self):
         prefix = os.path.join(self.tmp, "usr")
@@ -106,7 +97,7 @@ class InstalledTree(unittest.TestCase):
 
 
 class LauncherTest(RealWindowTest):
-    """The installed launcher, started as from the menu with a home of its own. The prefix
+    """The installed program, started as from the menu with a home of its own. The prefix
     and the home carry a space, a quote and a Spanish letter in their names, as users' do."""
 
     def setUp(self):
@@ -118,7 +109,7 @@ class LauncherTest(RealWindowTest):
         os.chmod(self.tmp, 0o755)
         self.prefix = os.path.join(self.tmp, "it's a prefix", "usr")
         install(self.prefix)
-        self.launcher = os.path.join(self.prefix, "bin/figuretas")
+        self.installed = os.path.join(self.prefix, "bin/figuretas")
         self.home = os.path.join(self.tmp, "casa de Núria")
         os.mkdir(self.home)
         self.logs = self.make_folder(bases=False)
@@ -127,7 +118,7 @@ class LauncherTest(RealWindowTest):
         return base_environment(self.x, self.logs.runtime, **dict({"HOME": self.home}, **extra))
 
     def launch(self, **extra):
-        return self.start(self.logs, executable=self.launcher, env=self.environment(**extra))
+        return self.start(self.logs, executable=self.installed, env=self.environment(**extra))
 
     def launch_shown(self, **extra):
         p = self.launch(**extra)
@@ -140,18 +131,18 @@ class LauncherTest(RealWindowTest):
     def home_file(self, *parts):
         return os.path.join(self.home, *parts)
 
-    # Root writes anywhere, so when the tests run as root the launcher runs as the
+    # Root writes anywhere, so when the tests run as root the program runs as the
     # unprivileged user "nobody", who owns the home, and a locked folder belongs to root.
 
     def launch_unprivileged(self):
         if os.geteuid() != 0:
-            return self.start(self.logs, executable=self.launcher, env=self.environment())
+            return self.start(self.logs, executable=self.installed, env=self.environment())
         # A runtime folder of nobody's own, or Qt complains about the one it is given.
         runtime = os.path.join(self.tmp, "runtime-nobody")
         os.makedirs(runtime, 0o700, exist_ok=True)
         os.chown(runtime, NOBODY, NOBODY)
         return self.start(self.logs, executable="setpriv", env=self.environment(XDG_RUNTIME_DIR=runtime),
-                          args=["--reuid", str(NOBODY), "--regid", str(NOBODY), "--clear-groups", self.launcher])
+                          args=["--reuid", str(NOBODY), "--regid", str(NOBODY), "--clear-groups", self.installed])
 
     def reset_home(self):
         unlock_all(self.home)
@@ -203,19 +194,27 @@ class InstalledLauncher(LauncherTest):
         self.assertTrue(os.path.isfile(os.path.join(xdg, "figuretas/bases/CLICK.WAV")))
         self.assertFalse(os.path.exists(os.path.join(self.home, ".local")))
 
-    def test_a_launcher_linked_or_copied_elsewhere_still_finds_the_installation(self):
-        # A link resolves to the installed launcher; a copy uses the folders written into it.
-        for way, place in {"symbolic link": os.symlink, "copy": shutil.copy}.items():
+    def test_a_link_elsewhere_or_a_moved_installation_still_finds_the_installation(self):
+        # The program finds its data from its own place, through any link that leads to it.
+        def link_elsewhere():
+            launcher = os.path.join(tempfile.mkdtemp(dir=self.tmp), "figuretas")
+            os.symlink(self.installed, launcher)
+            return launcher
+
+        def moved_installation():
+            moved = os.path.join(tempfile.mkdtemp(dir=self.tmp), "otro sitio")
+            shutil.copytree(self.prefix, moved, symlinks=True)
+            return os.path.join(moved, "bin/figuretas")
+
+        for way, place in {"symbolic link": link_elsewhere, "moved installation": moved_installation}.items():
             with self.subTest(way):
-                elsewhere = tempfile.mkdtemp(dir=self.tmp)
-                launcher = os.path.join(elsewhere, "figuretas")
-                place(self.launcher, launcher)
+                launcher = place()
                 p = self.start(self.logs, executable=launcher, env=self.environment())
                 self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
                 p.click("Button6")
                 self.assertEqual(p.wait_exit(), 0)
 
-    def test_a_launcher_that_cannot_prepare_the_folder_says_why_and_starts_nothing(self):
+    def test_a_start_that_cannot_prepare_the_folder_says_why_and_opens_no_window(self):
         share = os.path.join(self.prefix, "share/figuretas/bases")
         saved = os.path.join(self.tmp, "saved-bases")
         shutil.copytree(share, saved)
@@ -239,17 +238,21 @@ class InstalledLauncher(LauncherTest):
                     shutil.copytree(saved, share)
                 arrange()
                 p = self.launch_unprivileged()
-                self.assertEqual(p.wait_exit(), 1, p.stderr())
-                message = p.stderr()
-                self.assertTrue(message.startswith("figuretas: "), message)
-                self.assertIn(named_path, message)
-                self.assertEqual(message.count("\n"), 1, message)
-                self.assertEqual(self.x.windows(texts.MAIN_CAPTION_RE, visible=False), [])
+                self.assertFailedStart(p, named_path)
 
     def test_no_home_and_no_xdg_data_home_is_a_clear_message(self):
-        p = self.start(self.logs, executable=self.launcher, env=self.environment(HOME=None))
+        p = self.start(self.logs, executable=self.installed, env=self.environment(HOME=None))
+        self.assertFailedStart(p, "HOME")
+
+    def assertFailedStart(self, p, named):
+        """The start said why on standard error, in one line, and in the fatal error box, and
+        ended with 1 once the box was closed, with no main window ever made."""
+        self.assertTrue(p.dismiss_box(), "no error box:\n" + p.stderr())
         self.assertEqual(p.wait_exit(), 1, p.stderr())
-        self.assertRegex(p.stderr(), r"^figuretas: .*HOME.*\n$")
+        lines = [line for line in p.stderr().splitlines() if line.startswith("figuretas: ")]
+        self.assertEqual(len(lines), 1, p.stderr())
+        self.assertIn(named, lines[0])
+        self.assertEqual(self.x.windows(texts.MAIN_CAPTION_RE, visible=False), [])
 
 
 class DrawingsInPictures(LauncherTest):
@@ -263,7 +266,7 @@ class DrawingsInPictures(LauncherTest):
             f.write(f'# Written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Escritorio"\n'
                     f'XDG_PICTURES_DIR="{pictures}"\n')
 
-    def launcher_lines(self, p):
+    def preparation_lines(self, p):
         return [line for line in p.stderr().splitlines() if line.startswith("figuretas: ")]
 
     def test_drawings_land_in_the_pictures_folder_and_the_next_run_keeps_the_link(self):
@@ -275,14 +278,14 @@ class DrawingsInPictures(LauncherTest):
         self.save(p, "salto de valla")
         self.quit(p)
         self.assertEqual(os.listdir(visible), ["salto de valla.bmp"])
-        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(self.preparation_lines(p), [])
 
         p = self.launch_shown()
         self.assertEqual(os.readlink(self.user_file("Dibujos")), visible)
         self.open(p, "salto de valla")
         self.quit(p)
         self.assertEqual(os.listdir(visible), ["salto de valla.bmp"])
-        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(self.preparation_lines(p), [])
 
         # The user deletes the folder in the file manager: the next run makes it again.
         shutil.rmtree(visible)
@@ -315,7 +318,7 @@ class DrawingsInPictures(LauncherTest):
                 self.quit(p)
                 self.assertEqual(os.readlink(self.user_file("Dibujos")), os.path.join(expected, "FIGURETAS"))
                 self.assertTrue(os.path.isdir(os.path.join(expected, "FIGURETAS")))
-                self.assertEqual(self.launcher_lines(p), [])
+                self.assertEqual(self.preparation_lines(p), [])
 
     def test_an_earlier_versions_drawings_move_once_and_a_taken_name_is_kept_aside(self):
         os.makedirs(self.user_file("Dibujos"))
@@ -336,7 +339,7 @@ class DrawingsInPictures(LauncherTest):
         for path, base in {"carrera.bmp": "supino.bmp", "vuelta al campo.bmp": "lateral.bmp",
                            "salto.bmp": "equifrontal.bmp", "Dibujos anteriores 2/salto.bmp": "prono.bmp"}.items():
             self.assertTrue(filecmp.cmp(os.path.join(visible, path), os.path.join(data_path(), base), shallow=False), path)
-        lines = self.launcher_lines(p)
+        lines = self.preparation_lines(p)
         self.assertEqual(len(lines), 1, p.stderr())
         self.assertIn(kept, lines[0])
         self.open(p, "vuelta al campo")
@@ -344,7 +347,7 @@ class DrawingsInPictures(LauncherTest):
 
         p = self.launch_shown()
         self.quit(p)
-        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(self.preparation_lines(p), [])
         self.assertEqual(len(files_under(visible)), 4)
 
     def test_a_drawings_link_or_folder_the_user_put_there_stays_as_it_is(self):
@@ -374,11 +377,11 @@ class DrawingsInPictures(LauncherTest):
                 self.assertEqual(os.path.islink(self.user_file("Dibujos")), before)
                 self.assertEqual(os.path.realpath(self.user_file("Dibujos")), drawings)
                 self.assertEqual(os.listdir(drawings), ["mío.bmp"])
-                self.assertEqual(self.launcher_lines(p), [])
+                self.assertEqual(self.preparation_lines(p), [])
 
     def test_a_drawings_folder_mounted_there_stays_as_it_is(self):
         # A school may mount a share there. The mount lives in a mount namespace of the
-        # launcher's own, which ends with it.
+        # program's own, which ends with it.
         os.makedirs(self.user_file("Dibujos"))
         mount = 'mount -t tmpfs figuretas-test "$1" && cp "$2" "$1/mío.bmp"'
         probe = subprocess.run(["unshare", "--mount", "sh", "-c", mount, "sh", self.user_file("Dibujos"),
@@ -387,14 +390,14 @@ class DrawingsInPictures(LauncherTest):
             self.skipTest("no file system can be mounted here: " + probe.stderr.decode(errors="replace").strip())
         p = self.start(self.logs, executable="unshare", env=self.environment(),
                        args=["--mount", "sh", "-c", mount + ' && exec "$3"', "sh", self.user_file("Dibujos"),
-                             os.path.join(data_path(), "supino.bmp"), self.launcher])
+                             os.path.join(data_path(), "supino.bmp"), self.installed])
         self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
         self.open(p, "mío")
         self.quit(p)
         self.assertFalse(os.path.islink(self.user_file("Dibujos")))
         self.assertEqual(os.listdir(self.user_file("Dibujos")), [])
         self.assertFalse(os.path.exists(self.home_file("FIGURETAS")))
-        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(self.preparation_lines(p), [])
 
     def test_a_read_only_pictures_folder_keeps_the_drawings_hidden_until_it_can_be_written(self):
         pictures = self.home_file("Imágenes")
@@ -403,7 +406,7 @@ class DrawingsInPictures(LauncherTest):
         self.lock(pictures)
         p = self.launch_unprivileged()
         self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
-        lines = self.launcher_lines(p)
+        lines = self.preparation_lines(p)
         self.assertEqual(len(lines), 1, p.stderr())
         self.assertIn(os.path.join(pictures, "FIGURETAS"), lines[0])
         self.assertIn(self.user_file("Dibujos"), lines[0])
@@ -419,7 +422,7 @@ class DrawingsInPictures(LauncherTest):
         p = self.launch_unprivileged()
         self.assertIsNotNone(p.wait_main_window(), "no window:\n" + p.stderr())
         self.quit(p)
-        self.assertEqual(self.launcher_lines(p), [])
+        self.assertEqual(self.preparation_lines(p), [])
         self.assertEqual(os.readlink(self.user_file("Dibujos")), os.path.join(pictures, "FIGURETAS"))
         self.assertEqual(os.listdir(os.path.join(pictures, "FIGURETAS")), ["primero.bmp"])
 

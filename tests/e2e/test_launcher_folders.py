@@ -1,8 +1,9 @@
-"""The installed launcher preparing the folders of a school's machine: folders mounted from a
+"""The installed program preparing its folders on a school's machine: folders mounted from a
 share or another disk, several users, a start cut short by a power cut, and the icon clicked
-twice. These are about folders only, so the program the launcher starts is a stand-in that
-says where it was started. Mounts are made in a mount namespace of this test's own, which
-ends with it; as root the launcher runs as an ordinary pupil."""
+twice. These are about folders only, so the program is asked for its preparation alone
+(FIGURETAS_PREPARATION_ONLY), after which it says where it would work and ends. Mounts are
+made in a mount namespace of this test's own, which ends with it; as root the program runs as
+an ordinary pupil."""
 
 import ctypes
 import os
@@ -19,7 +20,6 @@ from program import data_path
 
 PUPIL, TEACHER, CLASS_GROUP = 64001, 64002, 64010
 IS_ROOT = os.geteuid() == 0
-STAND_IN = '#!/bin/sh\nprintf "FIGURETAS en %s\\n" "$PWD"\n'
 _CLONE_NEWNS = 0x00020000
 can_mount = False
 prefix_root = None
@@ -34,8 +34,6 @@ def setUpModule():
     prefix_root = tempfile.mkdtemp(prefix="figuretas-launcher-")
     os.chmod(prefix_root, 0o755)
     install(os.path.join(prefix_root, "usr"))
-    with open(os.path.join(prefix_root, "usr/libexec/figuretas/FIGURETAS"), "w", encoding="utf-8") as stand_in:
-        stand_in.write(STAND_IN)
 
 
 def tearDownModule():
@@ -73,16 +71,10 @@ def process_state(pid):
     return fields[0], int(fields[1])
 
 
-def children_named(pid, name):
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/comm", encoding="utf-8") as comm:
-                if comm.read().strip() == name and process_state(entry)[1] == pid:
-                    found.append(int(entry))
-        except (OSError, ValueError):
-            continue
-    return found
+def waits_for_a_lock(pid):
+    """Whether the process waits for a file lock, as the kernel's table of locks lists it."""
+    with open("/proc/locks", encoding="utf-8") as table:
+        return any(fields[1] == "->" and fields[5] == str(pid) for fields in map(str.split, table) if len(fields) > 5)
 
 
 def mount_points():
@@ -97,8 +89,8 @@ def mount(*args):
 
 
 class Start:
-    """One run of the launcher: its exit status, what the stand-in printed and the launcher's
-    own lines."""
+    """One start: its exit status, where it says it would work and the lines it wrote to
+    standard error."""
 
     def __init__(self, proc):
         self.proc = proc
@@ -116,7 +108,7 @@ class LauncherFolders(unittest.TestCase):
         self.tmp = tempfile.mkdtemp(prefix="figuretas-folders-")
         self.addCleanup(shutil.rmtree, self.tmp)
         os.chmod(self.tmp, 0o755)
-        self.launcher = os.path.join(prefix_root, "usr/bin/figuretas")
+        self.program = os.path.join(prefix_root, "usr/bin/figuretas")
         self.homes = 0
         self.new_home()
 
@@ -134,7 +126,7 @@ class LauncherFolders(unittest.TestCase):
         return os.path.join(self.home, *parts)
 
     def pupils(self, path):
-        """Gives a folder and all it holds to the pupil the launcher runs as, but for what is
+        """Gives a folder and all it holds to the pupil the program runs as, but for what is
         mounted in it, which keeps its owners: a teacher's share stays the teacher's."""
         if IS_ROOT:
             mounted = mount_points()
@@ -157,9 +149,14 @@ class LauncherFolders(unittest.TestCase):
 
     def begin(self, env=None, wrap=()):
         self.pupils(self.home)
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home, "LANG": "C.UTF-8"}
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home, "LANG": "C.UTF-8",
+                       "FIGURETAS_PREPARATION_ONLY": "1"}
+        # A build with sanitizers reads its options, leak suppressions included, from these.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                environment[name] = os.environ[name]
         environment.update(env or {})
-        command = [self.launcher]
+        command = [self.program]
         if IS_ROOT:
             groups = ["--groups", ",".join(map(str, self.groups))] if self.groups else ["--clear-groups"]
             command = ["setpriv", "--reuid", str(PUPIL), "--regid", str(PUPIL), *groups, *command]
@@ -172,7 +169,7 @@ class LauncherFolders(unittest.TestCase):
         return self.begin(env).finish()
 
     def launch_started(self, **env):
-        """A start that ran to the program, with no line of the launcher's own."""
+        """A start that prepared the folder and would work there, with nothing to say."""
         start = self.launch(**env)
         self.assertEqual((start.code, start.lines), (0, []), start.lines)
         self.assertEqual(start.out, f"FIGURETAS en {self.user_file()}\n")
@@ -180,14 +177,14 @@ class LauncherFolders(unittest.TestCase):
 
     def begin_stopped_at(self, step):
         """A start that has stopped itself at the named step."""
-        start = self.begin({"FIGURETAS_LAUNCHER_STOP_AT": step})
+        start = self.begin({"FIGURETAS_STOP_AT": step})
 
         def stopped():
             if start.proc.poll() is not None:
                 return "ended"
             return "stopped" if process_state(start.proc.pid)[0] == "T" else None
 
-        self.assertEqual(wait_for(stopped), "stopped", f"the launcher never reached {step}")
+        self.assertEqual(wait_for(stopped), "stopped", f"the start never reached {step}")
         return start
 
     def launch_cut_at(self, step):
@@ -302,7 +299,9 @@ class MovingEarlierDrawings(LauncherFolders):
             self.assertEqual(start.code, 0)
             self.assertEqual(len(start.lines), 1, start.lines)
             self.assertIn(visible, start.lines[0])
-            self.assertIn("No space left on device", start.lines[0])
+            # It says, in the program's own words, which drawing stayed and why.
+            self.assertIn("«grande.bmp» (no queda espacio en el disco)", start.lines[0])
+            self.assertNotIn("space", start.lines[0])
             self.assertIn(self.user_file("Dibujos"), start.lines[0])
             # The drawings that fitted moved whole; the one that did not is still in the old
             # folder, and no empty folder for clashes is left behind.
@@ -402,7 +401,7 @@ class TwoStartsAtOnce(LauncherFolders):
         self.earlier_drawings(DRAWINGS)
         first = self.begin_stopped_at("nota")
         second = self.begin()
-        self.assertTrue(wait_for(lambda: children_named(second.proc.pid, "flock")), "the second start never waited")
+        self.assertTrue(wait_for(lambda: waits_for_a_lock(second.proc.pid)), "the second start never waited")
         self.assertIsNone(second.proc.poll())
         os.killpg(first.proc.pid, signal.SIGCONT)
         for start in (first, second):
@@ -498,6 +497,106 @@ class OwnLink(LauncherFolders):
                 self.launch_started()
                 self.assertLinked(visible)
                 self.assertHolds(visible, {"mío.bmp": b"BM mio"})
+
+
+class DrawingsNeverLost(LauncherFolders):
+    def user_dirs(self, pictures):
+        write(self.home_file(".config", "user-dirs.dirs"), f'XDG_PICTURES_DIR="{pictures}"\n'.encode())
+
+    def test_a_visible_folder_that_is_the_hidden_one_keeps_every_drawing(self):
+        # Made so by hand or by an earlier version: the visible folder leads to Dibujos itself.
+        def bound_onto_it(visible):
+            os.mkdir(visible)
+            self.mount_here("--bind", self.user_file("Dibujos"), visible)
+
+        cases = {
+            "a link to it": lambda visible: os.symlink(self.user_file("Dibujos"), visible),
+            "a relative link": lambda visible: os.symlink("../.local/share/figuretas/Dibujos", visible),
+            "the same folder bound onto it": bound_onto_it,
+        }
+        for case, arrange in cases.items():
+            with self.subTest(case):
+                if arrange is bound_onto_it and not can_mount:
+                    self.skipTest("no file system can be mounted here")
+                self.new_home()
+                self.earlier_drawings(DRAWINGS)
+                os.makedirs(self.home_file("Pictures"))
+                arrange(self.home_file("Pictures", "FIGURETAS"))
+                for _ in range(2):
+                    self.launch_started()
+                    self.assertHolds(self.user_file("Dibujos"), DRAWINGS)
+
+    def test_a_name_with_a_line_break_moves_with_the_others(self):
+        drawings = dict(DRAWINGS, **{"salto\nde valla.bmp": b"BM salto de valla"})
+        self.earlier_drawings(drawings)
+        self.launch_started()
+        self.assertLinked(self.home_file("FIGURETAS"))
+        self.assertHolds(self.home_file("FIGURETAS"), drawings)
+
+    def test_no_drawing_moves_into_another_users_folder(self):
+        if not IS_ROOT:
+            self.skipTest("only root can give a folder to another user")
+        theirs = os.path.join(self.tmp, "casa de otro", "Imágenes")
+        os.makedirs(theirs)
+        for folder in (os.path.dirname(theirs), theirs):
+            os.chown(folder, TEACHER, TEACHER)
+            os.chmod(folder, 0o777)
+
+        def planted_link():
+            os.makedirs(self.home_file("Pictures"))
+            os.symlink(theirs, self.home_file("Pictures", "FIGURETAS"))
+            return self.home_file("Pictures", "FIGURETAS")
+
+        def named_by_the_desktop():
+            self.user_dirs(theirs)
+            return os.path.join(theirs, "FIGURETAS")
+
+        for case, arrange in {"the desktop names it": named_by_the_desktop, "a link planted there": planted_link}.items():
+            with self.subTest(case):
+                self.new_home()
+                self.earlier_drawings(DRAWINGS)
+                named = arrange()
+                start = self.launch()
+                self.assertEqual(start.code, 0)
+                self.assertEqual(len(start.lines), 1, start.lines)
+                self.assertIn(f"no se puede usar la carpeta {named} (", start.lines[0])
+                self.assertIn("es de otro usuario", start.lines[0])
+                self.assertFalse(os.path.islink(self.user_file("Dibujos")))
+                self.assertHolds(self.user_file("Dibujos"), DRAWINGS)
+                self.assertEqual(os.listdir(theirs), [])
+
+    def test_the_drawings_follow_a_pictures_folder_the_desktop_makes_later(self):
+        # (the new pictures folder on another disk, the step a first try is cut at)
+        cases = {
+            "on the same disk": (False, None),
+            "onto another disk, cut while copying": (True, "copia"),
+            "onto another disk, cut after a copy took its name": (True, "movido"),
+        }
+        for case, (other_disk, step) in cases.items():
+            with self.subTest(case):
+                self.new_home()
+                if other_disk and not can_mount:
+                    self.skipTest("no file system can be mounted here")
+                # The first start came before the desktop made the pictures folder.
+                self.launch_started()
+                self.assertLinked(self.home_file("FIGURETAS"))
+                for name, data in DRAWINGS.items():
+                    write(self.home_file("FIGURETAS", name), data)
+                os.mkdir(self.home_file("Imágenes"))
+                self.user_dirs("$HOME/Imágenes")
+                if other_disk:
+                    self.mount_here("-t", "tmpfs", "-o", f"size=8m,mode=0755,uid={PUPIL},gid={PUPIL}", "fotos",
+                                    self.home_file("Imágenes"))
+                visible = self.home_file("Imágenes", "FIGURETAS")
+                if step:
+                    self.launch_cut_at(step)
+                    for name in files_under(visible):
+                        if not name.startswith(".figuretas-parcial"):
+                            self.assertEqual(read(os.path.join(visible, name)), DRAWINGS[name], name)
+                self.launch_started()
+                self.assertLinked(visible)
+                self.assertHolds(visible, DRAWINGS)
+                self.assertFalse(os.path.exists(self.home_file("FIGURETAS")))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ DATA = os.environ.get("FIGURETAS_DATA") or os.path.join(
 class WorkFolder:
     """A temporary working folder with a copy of the data in bases/ and an empty Dibujos/,
     and a private runtime folder that is also the program's home; with bases=False it is
-    only a place for the logs, for a launcher that picks its own working folder."""
+    only a place for the logs, for the installed program, which prepares its own working folder."""
 
     def __init__(self, without=(), drawings=True, bases=True, data=None):
         self._dir = tempfile.TemporaryDirectory(prefix="figuretas-")

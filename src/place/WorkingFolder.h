@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PlaceSystem.h"
+
+#include <string>
+#include <vector>
+
+namespace fig::place {
+
+// How the preparation went: the working folder the program works in, and what the user is
+// told, each a line in Spanish. With `failure` set the program must not start.
+struct Preparation {
+    std::string folder;
+    std::vector<std::string> notes;
+    std::string failure;
+};
+
+// Prepares the user's own working folder of the installed program and makes it the current
+// folder. The program reads its pictures and sounds from bases/ and keeps the drawings in
+// Dibujos/, both in its current folder, so each user gets one at <data home>/figuretas:
+//
+// - bases/ gets every installed file it lacks. Whole files already there are never replaced:
+//   a user's changed base picture and the undo snapshot stay; only what a copy cut short left
+//   is copied again.
+// - That folder is hidden, so Dibujos is made a symbolic link to a visible folder FIGURETAS in
+//   the user's pictures folder, where a teacher finds the drawings in the file manager; the
+//   drawings an earlier version kept in a real Dibujos folder move there. The link follows the
+//   pictures folder when the desktop makes it or names another, and the drawings move with it.
+// - A link or a folder the user or the school put there (a share, another disk) stays as it is.
+//
+// The machine may be switched off at any moment and the icon may be clicked twice, so every
+// file put in place is made under a temporary name and renamed when whole, and two starts of
+// one user prepare the folder one after the other.
+Preparation prepareWorkingFolder(PlaceSystem& system);
+
+} // namespace fig::place
