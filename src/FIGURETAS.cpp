@@ -1,6 +1,8 @@
-// The program entry: creates the main window, then the hidden help window, and runs the
-// event loop until "Salir" or the main window's close box ends it.
+// The program entry: claims the working folder for this user (a later start there brings the
+// running program forward and ends), creates the main window, then the hidden help window,
+// and runs the event loop until "Salir" or the main window's close box ends it.
 
+#include "app/OneProgramPerFolder.h"
 #include "app/Program.h"
 #include "toolkit/DisplayLoss.h"
 
@@ -10,6 +12,8 @@
 int main(int argc, char** argv)
 {
     fig::toolkit::endWithFailureWhenTheDisplayGoesAway();
+    if (const auto status = fig::endForRunningProgram(argv[0]))
+        return *status;
     fig::chooseDisplaySystem();
     QApplication app(argc, argv);
     QTranslator qtSpanish;
