@@ -212,13 +212,13 @@ private:
 
 enum class Reach { Taken, Gone, Unreachable };
 
-// Hands the request to the program listening on `socketPath`: Taken once it says so or
+// Hands the request to the program listening at `socketAddress`: Taken once it says so or
 // while it is too busy to answer, Gone when it ended without taking it, Unreachable while
 // nothing listens there.
-Reach askRunningProgram(const std::string& socketPath, const ComeForward& request)
+Reach askRunningProgram(const std::string& socketAddress, const ComeForward& request)
 {
     sockaddr_un address{};
-    fillAddress(address, socketPath);
+    fillAddress(address, socketAddress);
     Descriptor s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!s || ::connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return Reach::Unreachable;
@@ -240,12 +240,13 @@ Reach askRunningProgram(const std::string& socketPath, const ComeForward& reques
     return answer && *answer == kTaken ? Reach::Taken : Reach::Gone;
 }
 
-// Listens on `socketPath` for later starts; the lock is held, so a socket there is a dead
-// program's.
-std::optional<std::pair<Descriptor, ino_t>> listenAt(const std::string& socketPath, std::string& reason)
+// Listens on the socket at `socketPath`, bound through `socketAddress`, for later starts;
+// the lock is held, so a socket there is a dead program's.
+std::optional<std::pair<Descriptor, ino_t>> listenAt(const std::string& socketAddress, const std::string& socketPath,
+                                                     std::string& reason)
 {
     sockaddr_un address{};
-    fillAddress(address, socketPath);
+    fillAddress(address, socketAddress);
     ::unlink(socketPath.c_str());
     Descriptor s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     struct stat st {};
@@ -292,13 +293,21 @@ SingleInstance::Claim SingleInstance::claimWorkingFolder(const std::function<Com
         claim.reason = unchecked + systemReason(errno);
         return claim;
     }
-    const std::string name = place + "/carpeta-" + hex(folder.st_dev) + "-" + hex(folder.st_ino);
+    const std::string leaf = "carpeta-" + hex(folder.st_dev) + "-" + hex(folder.st_ino);
+    const std::string name = place + "/" + leaf;
     const std::string socketPath = name + ".socket";
-    sockaddr_un address{};
-    if (!fillAddress(address, socketPath)) {
-        claim.reason = unchecked + place + " tiene un nombre demasiado largo";
+    // A socket's address holds 107 bytes at most, fewer than a runtime folder's path may
+    // take; a longer one is reached through the descriptor of the place, whose link in
+    // /proc leads to it.
+    Descriptor placeFolder(::open(place.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!placeFolder) {
+        claim.reason = unchecked + place + ": " + systemReason(errno);
         return claim;
     }
+    sockaddr_un address{};
+    const std::string socketAddress = fillAddress(address, socketPath)
+                                          ? socketPath
+                                          : "/proc/self/fd/" + std::to_string(placeFolder.get()) + "/" + leaf + ".socket";
     Descriptor lock(::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock) {
         claim.reason = unchecked + name + ".lock: " + systemReason(errno);
@@ -309,7 +318,7 @@ SingleInstance::Claim SingleInstance::claimWorkingFolder(const std::function<Com
     std::optional<ComeForward> request;
     for (;;) {
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
-            auto listener = listenAt(socketPath, reason);
+            auto listener = listenAt(socketAddress, socketPath, reason);
             if (!listener) {
                 claim.reason = unchecked + reason;
                 return claim;
@@ -325,7 +334,7 @@ SingleInstance::Claim SingleInstance::claimWorkingFolder(const std::function<Com
         }
         if (!request)
             request = thisStart();
-        const Reach reach = askRunningProgram(socketPath, *request);
+        const Reach reach = askRunningProgram(socketAddress, *request);
         if (reach == Reach::Taken) {
             claim.outcome = Outcome::Asked;
             return claim;

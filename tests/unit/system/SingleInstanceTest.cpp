@@ -131,6 +131,21 @@ TEST_F(SingleInstanceTest, TheFirstStartClaimsTheFolderAndALaterOneHandsItsReque
     EXPECT_EQ(exitCode(later), code(Outcome::Asked));
 }
 
+TEST_F(SingleInstanceTest, APlaceWithAPathLongerThanASocketAddressHoldsServesAsWell)
+{
+    const std::string deep = place.path + "/" + std::string(60, 'a') + "/" + std::string(60, 'b');
+    fs::create_directories(deep);
+    ::chmod(deep.c_str(), 0700);
+    auto first = SingleInstance::claimWorkingFolder(noRequest, deep);
+    ASSERT_EQ(first.outcome, Outcome::First) << first.reason;
+    EXPECT_EQ(socketsIn(deep).size(), 1u);
+    const pid_t later = laterStart(deep, {11, ""});
+    const auto request = serveOne(*first.instance);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->x11Time, 11u);
+    EXPECT_EQ(exitCode(later), code(Outcome::Asked));
+}
+
 TEST_F(SingleInstanceTest, TheSameFolderThroughALinkIsTheSameProgramAndOtherFoldersOrUsersAreNot)
 {
     auto first = SingleInstance::claimWorkingFolder(noRequest, place.path);

@@ -1,0 +1,217 @@
+"""One program per user and working folder, on a real X server with a window manager: an icon
+clicked twice brings the running program's window forward and opens no second one, which
+would share the undo snapshot and blank the first window's drawing at the next undo; a killed
+program leaves nothing behind that blocks the next start; each user of the machine gets a
+program of their own; two starts at once give one program."""
+
+import os
+import signal
+import unittest
+
+import Xlib.X
+import Xlib.Xatom
+import Xlib.Xutil
+import Xlib.display
+
+import texts
+from e2e_case import RealWindowTest, main
+from harness.processes import wait_for
+from harness.windowmanagers import WindowManager
+from pictures import pixels_of, same_pixels, shows_drawing
+from program import Program, base_environment, program_path
+
+BLACK = (0, 0, 0)
+FIRST_STROKE = ((20, 20), (20, 150))
+SECOND_STROKE = ((60, 40), (170, 40))
+PUPIL, TEACHER = 64001, 64002
+IS_ROOT = os.geteuid() == 0
+
+
+class OtherProgram:
+    """A window of another program, put over the given area and clicked, so that it is the
+    window the user works in."""
+
+    def __init__(self, display, x, y, width, height):
+        self.d = Xlib.display.Display(display)
+        screen = self.d.screen()
+        self.window = screen.root.create_window(x, y, width, height, 0, screen.root_depth,
+                                                background_pixel=screen.black_pixel,
+                                                event_mask=Xlib.X.KeyPressMask | Xlib.X.ButtonPressMask)
+        self.user_time = None
+        self.window.set_wm_name("Otro programa")
+        self.window.set_wm_class("otro", "Otro")
+        self.window.set_wm_hints(flags=Xlib.Xutil.InputHint, input=1)
+        # A position the user chose, which the managers keep.
+        self.window.set_wm_normal_hints(flags=Xlib.Xutil.USPosition | Xlib.Xutil.USSize,
+                                        x=x, y=y, width=width, height=height)
+        self.window.map()
+        self.d.sync()
+
+    def note_user_actions(self):
+        """Keeps the time of the user's last key or click in the window, as a toolkit does, for
+        the window manager to weigh a request to take the focus from it against; the latest
+        time noted, or None."""
+        while self.d.pending_events():
+            event = self.d.next_event()
+            if event.type in (Xlib.X.KeyPress, Xlib.X.ButtonPress):
+                self.user_time = event.time
+                self.window.change_property(self.d.intern_atom("_NET_WM_USER_TIME"), Xlib.Xatom.CARDINAL, 32,
+                                            [event.time])
+                self.d.sync()
+        return self.user_time
+
+    def close(self):
+        self.window.destroy()
+        self.d.close()
+
+
+class OwnLogs:
+    """The test's working folder, where each run of the program keeps its output in files of
+    its own: several runs share the folder."""
+
+    runs = 0
+
+    def __init__(self, folder):
+        OwnLogs.runs += 1
+        self.path, self.runtime = folder.path, folder.runtime
+        self.tag = f"run{OwnLogs.runs}-"
+
+    def file(self, name):
+        return os.path.join(self.path, self.tag + name)
+
+
+class FolderCase(RealWindowTest):
+    """Starts of the program in the test's working folder, under a window manager."""
+
+    manager = "openbox"
+
+    def setUp(self):
+        super().setUp()
+        self.wm = WindowManager(self.manager, self.x, self.folder.path)
+        self.addCleanup(self.wm.close)
+
+    def start(self, folder=None, **options):
+        return super().start(OwnLogs(folder or self.folder), **options)
+
+    def active_window(self):
+        values = self.wm.props.values(None, "_NET_ACTIVE_WINDOW")
+        return values[0] if values else None
+
+    def main_windows(self):
+        return self.x.windows(texts.MAIN_CAPTION_RE, visible=False)
+
+    def cover_with_another_program(self, p):
+        """Puts another program's window over the drawing area and makes it the active one."""
+        left, top = p.on_drawing(-10, -10)
+        other = OtherProgram(self.x.display, left, top, 240, 240)
+        self.addCleanup(other.close)
+        self.assertTrue(wait_for(lambda: self.x.windows("^Otro programa$")), "the other window never appeared")
+        centre = (left + 120, top + 120)
+        self.assertTrue(wait_for(lambda: self.x.click(*centre) or self.active_window() == other.window.id),
+                        "the other window never became the active one")
+        # The user types there, later than anything the program itself saw.
+        other.note_user_actions()
+        clicked = other.user_time
+        self.x.key("a")
+        self.assertTrue(wait_for(lambda: other.note_user_actions() != clicked), "the key never reached the other window")
+        return other
+
+
+class SecondStart(FolderCase):
+    """The managers differ in how they keep another program from taking the focus from the
+    window the user works in."""
+
+    def test_a_second_start_brings_the_first_forward_ends_with_0_and_the_drawing_survives_undo(self):
+        p = self.start_shown()
+        self.assertStatus(p, texts.INICIANDO)
+        p.stroke(*FIRST_STROKE)
+        self.assertStatus(p, texts.PINTADO)
+        p.stroke(*SECOND_STROKE)
+        self.assertStatus(p, texts.PINTADO)
+        drawn = p.drawing_on_screen()
+
+        self.cover_with_another_program(p)
+        self.assertFalse(same_pixels(p.drawing_on_screen(), drawn), "the other window does not cover the drawing")
+
+        second = self.start()
+        self.assertEqual(second.wait_exit(), 0, second.stderr())
+        self.assertEqual(second.stderr(), "")
+        self.assertEqual(self.main_windows(), [p.window])
+        self.assertTrue(wait_for(lambda: self.active_window() == p.window),
+                        f"the active window is {self.active_window()}, not the program's {p.window}")
+        self.assertTrue(wait_for(lambda: same_pixels(p.drawing_on_screen(), drawn)),
+                        "the drawing did not come forward")
+
+        # Undo brings back the drawing before the last stroke, which the first stroke is part of.
+        p.click("Button4")
+        self.assertStatus(p, texts.DESHECHO)
+        snapshot = pixels_of(self.folder.file("bases", "Temp.bmp"))
+        self.assertEqual(snapshot.getpixel(FIRST_STROKE[0]), BLACK)
+        self.assertNotEqual(snapshot.getpixel(SECOND_STROKE[1]), BLACK)
+        self.assertTrue(wait_for(lambda: shows_drawing(p.drawing_on_screen(), snapshot)))
+
+
+class StartsOfOneFolder(FolderCase):
+    def test_a_killed_program_leaves_nothing_that_blocks_the_next_start(self):
+        killed = self.start_shown()
+        os.killpg(killed.proc.pid, signal.SIGKILL)
+        self.assertEqual(killed.wait_exit(), -signal.SIGKILL)
+        self.assertTrue(wait_for(lambda: not self.main_windows()))
+
+        p = self.start_shown()
+        self.assertStatus(p, texts.INICIANDO)
+        again = self.start()
+        self.assertEqual(again.wait_exit(), 0, again.stderr())
+        self.assertEqual(self.main_windows(), [p.window])
+
+    def test_two_starts_at_once_give_one_program(self):
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                starts = [self.start(), self.start()]
+                ended = wait_for(lambda: [s for s in starts if s.proc.poll() is not None])
+                self.assertEqual(len(ended or []), 1, "not exactly one start ended")
+                self.assertEqual(ended[0].wait_exit(), 0, ended[0].stderr())
+                running = next(s for s in starts if s is not ended[0])
+                self.assertIsNotNone(running.wait_main_window(), running.stderr())
+                self.assertEqual(self.main_windows(), [running.window])
+                running.close()
+                self.assertTrue(wait_for(lambda: not self.main_windows()))
+
+    @unittest.skipUnless(IS_ROOT, "only root can start the program as other users")
+    def test_each_user_has_a_program_of_their_own_in_a_shared_folder(self):
+        # A folder of the class, which both may read; each has a runtime folder of their own.
+        os.chmod(self.folder.path, 0o755)
+
+        def start_as(uid):
+            runtime = self.folder.file(f"runtime-{uid}")
+            os.makedirs(runtime, mode=0o700, exist_ok=True)
+            os.chown(runtime, uid, uid)
+            command = ["--reuid", str(uid), "--regid", str(uid), "--clear-groups", program_path()]
+            return self.start(executable="setpriv", args=command, env=base_environment(self.x, runtime))
+
+        pupil = start_as(PUPIL)
+        self.assertIsNotNone(pupil.wait_main_window(), pupil.stderr())
+        teacher = start_as(TEACHER)
+        self.assertTrue(wait_for(lambda: len(self.main_windows()) == 2),
+                        "the second user got no window of their own:\n" + teacher.stderr())
+        for uid in (TEACHER, PUPIL):
+            with self.subTest(again=uid):
+                again = start_as(uid)
+                self.assertEqual(again.wait_exit(), 0, again.stderr())
+                self.assertEqual(len(self.main_windows()), 2)
+        self.assertIsNone(pupil.proc.poll())
+        self.assertIsNone(teacher.proc.poll())
+
+
+class SecondStartUnderXfwm4(SecondStart):
+    manager = "xfwm4"
+
+
+# metacity refuses a window the focus unless the request's time is later than the user's
+# last action in the window that has it.
+class SecondStartUnderMetacity(SecondStart):
+    manager = "metacity"
+
+
+if __name__ == "__main__":
+    main()
