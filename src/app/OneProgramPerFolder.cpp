@@ -53,6 +53,7 @@ std::optional<int> endForRunningProgram(const char* executable)
         claimed = std::move(claim.instance);
         return std::nullopt;
     case sys::SingleInstance::Outcome::Asked:
+        toolkit::x11EndStartupNotification(variable("DESKTOP_STARTUP_ID").toStdString());
         return 0;
     case sys::SingleInstance::Outcome::Unclaimed:
         report(executable, claim.reason);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -44,5 +45,11 @@ bool x11RequestActivation(QWidget* window, std::uint32_t time);
 // on a window of a connection of its own to $DISPLAY, whose change the server stamps with its
 // time. Nothing when no X server can be reached.
 std::optional<std::uint32_t> x11ServerTimeNow();
+
+// Tells the desktop that the start named by the startup notification id `startupId` has
+// ended, so that its launch feedback (a busy pointer, a button in the panel) stops at once
+// rather than at its timeout: a start that hands over to the running program maps no window
+// of its own, which would otherwise tell it. Through a connection of its own to $DISPLAY.
+void x11EndStartupNotification(const std::string& startupId);
 
 } // namespace fig::toolkit

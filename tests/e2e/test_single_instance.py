@@ -65,6 +65,49 @@ class OtherProgram:
         self.d.close()
 
 
+class LaunchFeedback:
+    """What a desktop's launch feedback hears of the starts it made: the startup notification
+    messages on the root window, and the X server's time for the id of a start it makes."""
+
+    def __init__(self, display):
+        self.d = Xlib.display.Display(display)
+        self.root = self.d.screen().root
+        self.root.change_attributes(event_mask=Xlib.X.PropertyChangeMask)
+        self.clock = self.root.create_window(-1, -1, 1, 1, 0, 0, window_class=Xlib.X.InputOnly,
+                                             event_mask=Xlib.X.PropertyChangeMask)
+        self.begin, self.more = self.d.intern_atom("_NET_STARTUP_INFO_BEGIN"), self.d.intern_atom("_NET_STARTUP_INFO")
+        self.pieces, self.messages = {}, []
+        self.time = None
+        self.d.sync()
+
+    def _read(self):
+        while self.d.pending_events():
+            event = self.d.next_event()
+            if event.type == Xlib.X.PropertyNotify and event.window.id == self.clock.id:
+                self.time = event.time
+            elif event.type == Xlib.X.ClientMessage and event.client_type in (self.begin, self.more):
+                sender = event.window.id
+                text = (b"" if event.client_type == self.begin else self.pieces.get(sender, b"")) + bytes(event.data[1])
+                if b"\0" in text:
+                    self.messages.append(text.split(b"\0")[0].decode())
+                    self.pieces.pop(sender, None)
+                else:
+                    self.pieces[sender] = text
+
+    def server_time(self):
+        self.time = None
+        self.clock.change_property(Xlib.Xatom.WM_NAME, Xlib.Xatom.STRING, 8, b"")
+        self.d.sync()
+        return wait_for(lambda: self._read() or self.time)
+
+    def heard(self):
+        self._read()
+        return self.messages
+
+    def close(self):
+        self.d.close()
+
+
 class OwnLogs:
     """The test's working folder, where each run of the program keeps its output in files of
     its own: several runs share the folder."""
@@ -119,7 +162,10 @@ class FolderCase(RealWindowTest):
 
 class SecondStart(FolderCase):
     """The managers differ in how they keep another program from taking the focus from the
-    window the user works in."""
+    window the user works in. With a launcher's startup notification the start's time is the
+    one in its id, and its launch feedback ends when it hands over."""
+
+    notified = False
 
     def test_a_second_start_brings_the_first_forward_ends_with_0_and_the_drawing_survives_undo(self):
         p = self.start_shown()
@@ -133,9 +179,17 @@ class SecondStart(FolderCase):
         self.cover_with_another_program(p)
         self.assertFalse(same_pixels(p.drawing_on_screen(), drawn), "the other window does not cover the drawing")
 
-        second = self.start()
+        feedback = LaunchFeedback(self.x.display)
+        self.addCleanup(feedback.close)
+        env = None
+        if self.notified:
+            startup_id = f"lanzador/figuretas/{os.getpid()}-0-pupitre_TIME{feedback.server_time()}"
+            env = base_environment(self.x, self.folder.runtime, DESKTOP_STARTUP_ID=startup_id)
+        second = self.start(env=env)
         self.assertEqual(second.wait_exit(), 0, second.stderr())
         self.assertEqual(second.stderr(), "")
+        if self.notified:
+            self.assertTrue(wait_for(lambda: f"remove: ID={startup_id}" in feedback.heard()), feedback.heard())
         self.assertEqual(self.main_windows(), [p.window])
         self.assertTrue(wait_for(lambda: self.active_window() == p.window),
                         f"the active window is {self.active_window()}, not the program's {p.window}")
@@ -211,6 +265,11 @@ class SecondStartUnderXfwm4(SecondStart):
 # last action in the window that has it.
 class SecondStartUnderMetacity(SecondStart):
     manager = "metacity"
+
+
+class NotifiedSecondStartUnderMetacity(SecondStart):
+    manager = "metacity"
+    notified = True
 
 
 if __name__ == "__main__":
