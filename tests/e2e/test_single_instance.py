@@ -218,6 +218,15 @@ class StartsOfOneFolder(FolderCase):
         self.assertEqual(again.wait_exit(), 0, again.stderr())
         self.assertEqual(self.main_windows(), [p.window])
 
+    def test_a_second_start_shows_a_minimised_program_again(self):
+        p = self.start_shown()
+        self.x.run("xdotool", "windowminimize", str(p.window))
+        self.assertTrue(wait_for(lambda: not p.main_window_shown()), "the window was not minimised")
+        second = self.start()
+        self.assertEqual(second.wait_exit(), 0, second.stderr())
+        self.assertTrue(wait_for(p.main_window_shown), "the window stayed minimised")
+        self.assertTrue(wait_for(lambda: self.active_window() == p.window))
+
     def test_two_starts_at_once_give_one_program(self):
         for attempt in range(3):
             with self.subTest(attempt=attempt):
