@@ -14,8 +14,10 @@ import Xlib.Xutil
 import Xlib.display
 
 import texts
+from desktop_case import window_origin_in
 from e2e_case import RealWindowTest, main
 from harness.processes import wait_for
+from harness.weston import Weston
 from harness.windowmanagers import WindowManager
 from pictures import pixels_of, same_pixels, shows_drawing
 from program import Program, base_environment, program_path
@@ -264,6 +266,24 @@ class StartsOfOneFolder(FolderCase):
                 self.assertEqual(len(self.main_windows()), 2)
         self.assertIsNone(pupil.proc.poll())
         self.assertIsNone(teacher.proc.poll())
+
+
+class NativeWayland(RealWindowTest):
+    """weston 10 offers no xdg-activation, so the window cannot be brought forward there; the
+    later start hands its token over all the same and ends."""
+
+    def test_a_second_start_with_a_token_hands_over_and_ends_with_0(self):
+        compositor = Weston(self.folder.path)
+        self.addCleanup(compositor.close)
+        env = base_environment(self.x, self.folder.runtime, QT_QPA_PLATFORM="wayland", **compositor.env())
+        p = self.start(OwnLogs(self.folder), env=env)
+        self.assertTrue(wait_for(lambda: window_origin_in(compositor.screenshot()), interval=0.3),
+                        "weston never showed the main window:\n" + p.stderr())
+        second = self.start(OwnLogs(self.folder), env=dict(env, XDG_ACTIVATION_TOKEN="ficha-del-lanzador"))
+        self.assertEqual(second.wait_exit(), 0, second.stderr())
+        self.assertEqual(second.stderr(), "")
+        self.assertIsNone(p.proc.poll(), p.stderr())
+        self.assertIsNotNone(window_origin_in(compositor.screenshot()))
 
 
 class SecondStartUnderXfwm4(SecondStart):
