@@ -20,7 +20,7 @@ from harness.processes import wait_for
 from harness.weston import Weston
 from harness.windowmanagers import WindowManager
 from pictures import pixels_of, same_pixels, shows_drawing
-from program import Program, base_environment, program_path
+from program import base_environment, program_path
 
 BLACK = (0, 0, 0)
 FIRST_STROKE = ((20, 20), (20, 150))
