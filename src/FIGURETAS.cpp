@@ -1,7 +1,9 @@
-// The program entry: prepares the folder it works in, creates the main window, then the
+// The program entry: prepares the folder it works in, claims it for this user (a later start
+// there brings the running program forward and ends), creates the main window, then the
 // hidden help window, and runs the event loop until "Salir" or the main window's close box
 // ends it.
 
+#include "app/OneProgramPerFolder.h"
 #include "app/Program.h"
 #include "start/WorkingFolderStart.h"
 #include "toolkit/DisplayLoss.h"
@@ -15,6 +17,11 @@ int main(int argc, char** argv)
     const fig::StartFolder start = fig::prepareStartFolder(argv);
     if (start.ended)
         return start.status;
+    // The claim is keyed on the folder the program works in, so it comes after the move there;
+    // a start that could not prepare its folder claims nothing and only reports why.
+    if (start.failure.empty())
+        if (const auto status = fig::endForRunningProgram(argv[0]))
+            return *status;
     fig::chooseDisplaySystem();
     QApplication app(argc, argv);
     QTranslator qtSpanish;

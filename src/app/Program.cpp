@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "OneProgramPerFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -65,6 +66,9 @@ void prepareApplication(QTranslator& translator)
 
 bool createWindows()
 {
+    // Before the windows are made, so that a later start is answered even while the start-up
+    // error box is open.
+    answerLaterStarts();
     try {
         Form1 = new TForm1(openSdlSound);
         Form2 = new TForm2();
@@ -93,6 +97,7 @@ void showMainWindow()
     static StartSoundAfterFirstPaint startSound;
     Form1->installEventFilter(&startSound);
     toolkit::Application::showForm(Form1);
+    publishMainWindow();
 }
 
 void destroyWindows()

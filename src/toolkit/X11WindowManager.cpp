@@ -102,6 +102,29 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// A connection of the program's own to $DISPLAY, for a start that has no Qt yet; root is 0
+// when no X server could be reached.
+struct OwnConnection {
+    OwnConnection()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return;
+        int screenNumber = 0;
+        connection.reset(xcb_connect(display, &screenNumber));
+        if (xcb_connection_has_error(connection.get()))
+            return;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem)
+            root = screens.data->root;
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection{nullptr, &xcb_disconnect};
+    xcb_window_t root = 0;
+};
+
 // The fields of _MOTIF_WM_HINTS that say which functions and decorations the window wants.
 constexpr std::uint32_t kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr std::uint32_t kFunctionMove = 4, kFunctionClose = 32;
@@ -159,6 +182,100 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
     requestExtents(c, root, id, request);
     auto answer = awaitExtents(c, id, extents, true);
     return isFrame(answer) ? answer : std::nullopt;
+}
+
+bool x11RequestActivation(QWidget* window, std::uint32_t time)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const auto id = xcb_window_t(window->winId());
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+    if (!geometry || !windowManagerRuns(c, geometry->root))
+        return false;
+    const xcb_window_t root = geometry->root;
+    const xcb_atom_t activeWindow = atom(c, "_NET_ACTIVE_WINDOW");
+    const auto supported = values(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (std::find(supported.begin(), supported.end(), activeWindow) == supported.end())
+        return false;
+
+    // Qt keeps the user time on a window of its own that the top-level window names.
+    const auto timeWindow = values(c, id, atom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+    if (time != XCB_CURRENT_TIME)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, timeWindow.size() == 1 ? timeWindow.front() : id,
+                            atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &time);
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = activeWindow;
+    message.data.data32[0] = 1;
+    message.data.data32[1] = time;
+    message.data.data32[2] = XCB_NONE;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+std::optional<std::uint32_t> x11ServerTimeNow()
+{
+    OwnConnection own;
+    xcb_connection_t* c = own.connection.get();
+    if (!own.root)
+        return std::nullopt;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, own.root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    // The server sends nothing else to a window no one else knows of.
+    while (auto* event = xcb_wait_for_event(c)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (change->window == window)
+                return change->time;
+        }
+    }
+    return std::nullopt;
+}
+
+void x11EndStartupNotification(const std::string& startupId)
+{
+    OwnConnection own;
+    xcb_connection_t* c = own.connection.get();
+    if (!own.root || startupId.empty())
+        return;
+    // A value with a space, a quote or a backslash in it has each escaped.
+    std::string text = "remove: ID=";
+    for (const char ch : startupId) {
+        if (ch == ' ' || ch == '"' || ch == '\\')
+            text += '\\';
+        text += ch;
+    }
+    text += '\0';
+    // The message goes in pieces of 20 bytes, the first of one kind and the rest of another,
+    // from a window of the sender's own, to every client that watches the root's properties.
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, own.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    for (std::size_t at = 0; at < text.size(); at += 20) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 8;
+        message.window = window;
+        message.type = at == 0 ? begin : more;
+        std::memcpy(message.data.data8, text.data() + at, std::min<std::size_t>(20, text.size() - at));
+        xcb_send_event(c, 0, own.root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&message));
+    }
+    xcb_destroy_window(c, window);
+    // Every piece has reached the server before the connection closes.
+    ReplyPtr<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
 }
 
 std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)

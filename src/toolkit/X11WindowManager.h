@@ -2,7 +2,9 @@
 
 #include <QMargins>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -31,5 +33,23 @@ std::optional<QMargins> x11FrameExtents(QWidget* window);
 // has begun to manage, waited for a moment after the window was mapped. Nothing off X11 or in
 // time.
 std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window);
+
+// Asks the window manager to make `window` the active window for the user's action at X server
+// time `time`: a _NET_ACTIVE_WINDOW request as an application's (source 1), after the window's
+// user time has been moved to that moment. Managers that prevent focus stealing weigh the time
+// against the user's last action in the window that has the focus. False when the program is
+// not on X11 or no running manager takes the request; nothing was sent then.
+bool x11RequestActivation(QWidget* window, std::uint32_t time);
+
+// The X server's time now, for a start that has no window and no Qt yet: a property changed
+// on a window of a connection of its own to $DISPLAY, whose change the server stamps with its
+// time. Nothing when no X server can be reached.
+std::optional<std::uint32_t> x11ServerTimeNow();
+
+// Tells the desktop that the start named by the startup notification id `startupId` has
+// ended, so that its launch feedback (a busy pointer, a button in the panel) stops at once
+// rather than at its timeout: a start that hands over to the running program maps no window
+// of its own, which would otherwise tell it. Through a connection of its own to $DISPLAY.
+void x11EndStartupNotification(const std::string& startupId);
 
 } // namespace fig::toolkit
