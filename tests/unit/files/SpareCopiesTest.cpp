@@ -1,0 +1,151 @@
+// A drawing overwritten in place is copied first, and a save killed in the middle of the
+// overwrite leaves that copy, which the next start of the program or the next save of the
+// drawing writes back: the drawing is then the old one whole, never half new, and the program
+// says so.
+
+#include "ChildProcess.h"
+#include "SavingHelpers.h"
+#include "TestPictures.h"
+#include "files/BitmapEncoder.h"
+#include "files/DrawingFiles.h"
+#include "files/FileReplacing.h"
+#include "files/SpareCopies.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace fig::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names in `folder` that are copies of drawings.
+std::vector<std::string> copiesIn(const std::string& folder)
+{
+    std::vector<std::string> copies;
+    for (const std::string& name : namesIn(folder))
+        if (name.starts_with(".figuretas-copia-"))
+            copies.push_back(name);
+    return copies;
+}
+
+// Why the drawing needs overwriting in place.
+enum class Keeps { ASecondName, AFolderThatTakesNoNames };
+
+// Where the old drawing comes back.
+enum class Back { AtTheNextStart, AtTheNextSave };
+
+class SpareCopies : public ::testing::Test {
+protected:
+    TemporaryFolder root;
+    const std::string folder = root.file("clase");
+    const std::string spare = root.file("bases");
+    const std::string path = folder + "/dibujo.bmp";
+    const Surface small = halfFilledDrawing(30, 30, clRed);
+    const Surface big = halfFilledDrawing(60, 60, clBlue);
+    const Surface third = halfFilledDrawing(20, 20, clGreen);
+
+    void SetUp() override
+    {
+        ::chmod(root.path().c_str(), 0755);
+        fs::create_directory(folder);
+        fs::create_directory(spare);
+        ::chmod(spare.c_str(), 0777);
+        keepSpareCopiesIn(spare);
+    }
+    void TearDown() override
+    {
+        keepSpareCopiesIn("bases");
+        ::chmod(folder.c_str(), 0755);
+    }
+};
+
+// Killed once part of the new drawing lies over the old one, growing or shrinking it, with a
+// second name that a new file would lose or in a folder the saver may not add names to (the
+// copy then lies in the spare copies folder): the drawing then holds neither drawing, and a
+// copy of the old one waits. The next start puts the old drawing back and says so, or the next
+// save does and then saves; either way no copy is left.
+TEST_F(SpareCopies, AnOverwriteKilledInTheMiddleIsUndoneAtTheNextStartOrSave)
+{
+    const bool root = canBecomeAnyUser();
+    for (const Keeps keeps : {Keeps::ASecondName, Keeps::AFolderThatTakesNoNames})
+        for (const Back back : {Back::AtTheNextStart, Back::AtTheNextSave})
+            for (const auto& [before, after] : {std::pair{&small, &big}, std::pair{&big, &small}}) {
+                SCOPED_TRACE(std::string(keeps == Keeps::ASecondName ? "a second name" : "a read-only folder") +
+                             (back == Back::AtTheNextStart ? ", at the next start" : ", at the next save") +
+                             (before == &small ? ", growing" : ", shrinking"));
+                if (keeps == Keeps::AFolderThatTakesNoNames &&
+                    (!root || ::setxattr(spare.c_str(), "user.figuretas.prueba", "1", 1, 0) != 0)) {
+                    std::cout << "skipped: needs root and user attributes in " << spare << "\n";
+                    continue;
+                }
+                ::removexattr(spare.c_str(), "user.figuretas.prueba");
+                fs::remove_all(folder);
+                fs::create_directory(folder);
+                saveDrawing(*before, path);
+                ::chmod(path.c_str(), 0666);
+                if (keeps == Keeps::ASecondName)
+                    fs::create_hard_link(path, folder + "/copia.bmp");
+                else
+                    ::chmod(folder.c_str(), 0555);
+                const std::vector<std::uint8_t> oldBytes = encodeBitmap(*before);
+
+                const std::string killed = runInChild([&] {
+                    setPauseWhileOverwriting([] { ::raise(SIGKILL); });
+                    return saveOutcome(*after, path);
+                }, keeps == Keeps::AFolderThatTakesNoNames);
+                ASSERT_TRUE(killed.starts_with("child died")) << killed;
+                const std::vector<std::uint8_t> left = readBytes(path);
+                EXPECT_NE(left, oldBytes);
+                EXPECT_NE(left, encodeBitmap(*after));
+                const std::string copyFolder = keeps == Keeps::ASecondName ? folder : spare;
+                EXPECT_EQ(copiesIn(copyFolder).size(), 1u);
+
+                const std::string putBack = path + ": " + kOldDrawingPutBack;
+                if (back == Back::AtTheNextStart) {
+                    EXPECT_EQ(putBackInterruptedOverwrites(folder), std::vector<std::string>{putBack});
+                    EXPECT_TRUE(readBytes(path) == oldBytes);
+                    EXPECT_EQ(putBackInterruptedOverwrites(folder), std::vector<std::string>{});
+                } else {
+                    const std::string outcome = runInChild([&] {
+                        std::string outcome = saveOutcome(third, path);
+                        for (const std::string& notice : takePutBackNotices())
+                            outcome += "; " + notice;
+                        return outcome;
+                    }, keeps == Keeps::AFolderThatTakesNoNames);
+                    EXPECT_EQ(outcome, "saved; " + putBack);
+                    EXPECT_TRUE(readBytes(path) == encodeBitmap(third));
+                }
+                if (keeps == Keeps::ASecondName) {
+                    EXPECT_TRUE(readBytes(folder + "/copia.bmp") == readBytes(path));
+                }
+                EXPECT_EQ(copiesIn(folder), std::vector<std::string>{});
+                EXPECT_EQ(namesIn(spare), std::vector<std::string>{});
+                ::chmod(folder.c_str(), 0755);
+            }
+}
+
+// The copy goes once the overwrite is complete, and none is made for a drawing replaced by a
+// new file: after saves of every kind, nothing but the drawings is left.
+TEST_F(SpareCopies, ACompleteSaveLeavesNoCopy)
+{
+    saveDrawing(small, path);
+    fs::create_hard_link(path, folder + "/copia.bmp");
+    for (const Durability durability : {Durability::Durable, Durability::Scratch}) {
+        ASSERT_EQ(saveOutcome(big, path, durability), "saved");
+        ASSERT_EQ(saveOutcome(small, path, durability), "saved");
+        ASSERT_EQ(saveOutcome(big, folder + "/nuevo.bmp", durability), "saved");
+    }
+    EXPECT_TRUE(readBytes(folder + "/copia.bmp") == encodeBitmap(small));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"copia.bmp", "dibujo.bmp", "nuevo.bmp"}));
+    EXPECT_EQ(namesIn(spare), std::vector<std::string>{});
+    EXPECT_EQ(takePutBackNotices(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace fig::test
