@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -145,6 +149,56 @@ TEST_F(SpareCopies, ACompleteSaveLeavesNoCopy)
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"copia.bmp", "dibujo.bmp", "nuevo.bmp"}));
     EXPECT_EQ(namesIn(spare), std::vector<std::string>{});
     EXPECT_EQ(takePutBackNotices(), std::vector<std::string>{});
+}
+
+// Children save two 1024 x 1024 drawings with a second name over each other without pause and
+// are killed after a random delay. After every kill, once the start-up has put back what it
+// finds, both names show one of the two drawings, whole.
+TEST_F(SpareCopies, KillsAtRandomMomentsOfOverwritesLeaveAWholeDrawingOnceCopiesArePutBack)
+{
+    const Surface a = halfFilledDrawing(1024, 1024, clRed);
+    const Surface b = halfFilledDrawing(1024, 1024, clBlue);
+    const std::vector<std::uint8_t> bytesA = encodeBitmap(a);
+    const std::vector<std::uint8_t> bytesB = encodeBitmap(b);
+    saveDrawing(a, path);
+    fs::create_hard_link(path, folder + "/copia.bmp");
+    const auto started = std::chrono::steady_clock::now();
+    saveDrawing(b, path);
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+    const unsigned seed = std::random_device{}();
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, 3 * oneSave.count());
+    int halfWritten = 0;
+    constexpr int kKills = 30;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const Durability durability = kill % 2 ? Durability::Scratch : Durability::Durable;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                saveDrawing(a, path, durability);
+                saveDrawing(b, path, durability);
+            }
+        }
+        const long waited = delay(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(waited));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+        const std::vector<std::uint8_t> killedAt = readBytes(path);
+        if (killedAt != bytesA && killedAt != bytesB)
+            ++halfWritten;
+        putBackInterruptedOverwrites(folder);
+        const std::vector<std::uint8_t> now = readBytes(path);
+        EXPECT_TRUE(now == bytesA || now == bytesB)
+            << "kill " << kill << " after " << waited << " us left " << now.size() << " bytes (seed " << seed << ")";
+        EXPECT_TRUE(readBytes(folder + "/copia.bmp") == now);
+        EXPECT_EQ(copiesIn(folder), std::vector<std::string>{});
+    }
+    std::cout << "one overwrite takes " << oneSave.count() << " us; " << halfWritten << " of " << kKills
+              << " kills left the drawing half written before its copy was put back\n";
 }
 
 } // namespace
