@@ -73,6 +73,24 @@ std::string runInChild(const std::function<std::string()>& body, bool asUnprivil
         body);
 }
 
+std::string whyUnprivilegedCannotReach(const std::string& path)
+{
+    return runInChild(
+        [&]() -> std::string {
+            std::string folder = "/";
+            for (std::size_t at = 1; at <= path.size();) {
+                if (::access(folder.c_str(), X_OK) != 0)
+                    return "user " + std::to_string(::geteuid()) + " may not pass " + folder + ": " + std::strerror(errno);
+                const std::size_t slash = path.find('/', at);
+                const std::size_t end = slash == std::string::npos ? path.size() : slash;
+                folder = path.substr(0, end);
+                at = end + 1;
+            }
+            return "";
+        },
+        true);
+}
+
 bool canBecomeAnyUser()
 {
     return ::geteuid() == 0;

@@ -147,6 +147,8 @@ TEST_F(SaveThroughLinks, ChainsOfUpToFortyLinksAreFollowed)
 TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
 {
     ::chmod(root.path().c_str(), 0755);
+    if (const std::string why = whyUnprivilegedCannotReach(root.path()); !why.empty())
+        GTEST_SKIP() << why;
     ::chmod(other.c_str(), 0777);
     fs::create_directory(other + "/carpeta");
     ASSERT_EQ(::mkfifo((other + "/tubo").c_str(), 0666), 0);
