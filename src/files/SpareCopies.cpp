@@ -197,7 +197,11 @@ int duplicate(int fd)
 // inode `inode`. The message for the user, or "" when the copy is not this drawing's after all.
 std::string putBackOver(SpareCopy& copy, int folder, const std::string& name, ino_t inode, const std::string& shown)
 {
-    const Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Open for reading too where it may be: fusefat grows no file open for writing only.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor file(::openat(folder, name.c_str(), O_RDWR | kFlags));
+    if (!file.valid() && errno == EACCES)
+        file = Descriptor(::openat(folder, name.c_str(), O_WRONLY | kFlags));
     struct stat info {};
     if (!file.valid() || ::fstat(file.get(), &info) != 0)
         return aboutFile(shown, std::string(kOldDrawingNotPutBack) + ": " + systemReason(errno));

@@ -201,5 +201,23 @@ TEST_F(SpareCopies, KillsAtRandomMomentsOfOverwritesLeaveAWholeDrawingOnceCopies
               << " kills left the drawing half written before its copy was put back\n";
 }
 
+// A copy is written back only over the file it was made of, under the name it had: when another
+// file has taken the drawing's name since the kill, the start-up leaves that file as it is.
+TEST_F(SpareCopies, ACopyIsNeverWrittenOverAnotherFileThatTookTheName)
+{
+    saveDrawing(small, path);
+    fs::create_hard_link(path, folder + "/copia.bmp");
+    const std::string killed = runInChild([&] {
+        setPauseWhileOverwriting([] { ::raise(SIGKILL); });
+        return saveOutcome(big, path);
+    });
+    ASSERT_TRUE(killed.starts_with("child died")) << killed;
+    ASSERT_EQ(copiesIn(folder).size(), 1u);
+    saveDrawing(third, folder + "/otro.bmp");
+    fs::rename(folder + "/otro.bmp", path);
+    EXPECT_EQ(putBackInterruptedOverwrites(folder), std::vector<std::string>{});
+    EXPECT_TRUE(readBytes(path) == encodeBitmap(third));
+}
+
 } // namespace
 } // namespace fig::test
