@@ -234,18 +234,31 @@ void putBackIn(int listing, const std::string& shownFolder, int depth, std::vect
             copies.emplace_back(name, *parsed);
             continue;
         }
+        if (entry->d_type == DT_DIR) {
+            folders.push_back(name);
+            continue;
+        }
+        // Files are looked at only where a copy may need one; most folders hold none.
         struct stat info {};
-        if (::fstatat(::dirfd(entries), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (entry->d_type == DT_REG) {
+            files.emplace_back(name, info);
+            continue;
+        }
+        if (entry->d_type != DT_UNKNOWN || ::fstatat(::dirfd(entries), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(info.st_mode))
             files.emplace_back(name, info);
         else if (S_ISDIR(info.st_mode))
             folders.push_back(name);
     }
+    if (!copies.empty())
+        for (auto& [name, info] : files)
+            if (!S_ISREG(info.st_mode))
+                (void)::fstatat(::dirfd(entries), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
     const int folder = ::dirfd(entries);
     for (const auto& [copyName, parsed] : copies)
         for (const auto& [name, info] : files) {
-            if (info.st_ino != parsed.numbers[0] || hashOf(name) != parsed.hash)
+            if (!S_ISREG(info.st_mode) || info.st_ino != parsed.numbers[0] || hashOf(name) != parsed.hash)
                 continue;
             bool busy = false;
             Descriptor fd = openCopy(folder, copyName, busy);
@@ -445,6 +458,17 @@ std::vector<std::string> putBackInterruptedOverwrites(const std::string& drawing
     if (listing >= 0)
         putBackIn(listing, drawingsFolder.ends_with('/') ? drawingsFolder.substr(0, drawingsFolder.size() - 1) : drawingsFolder, 0,
                   messages);
+    // The spare copies folder holds the undo snapshot too, whose copy lies beside it.
+    if (const Descriptor spare = openSpareFolder(); spare.valid()) {
+        const int spareListing = ::openat(spare.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string shown;
+        {
+            std::lock_guard lock(mutex);
+            shown = spareFolder;
+        }
+        if (spareListing >= 0)
+            putBackIn(spareListing, shown, kDeepestFolder, messages);
+    }
     putBackSpareCopies(messages);
     return messages;
 }

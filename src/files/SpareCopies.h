@@ -32,7 +32,8 @@ inline constexpr const char* kOldDrawingNotPutBack =
 
 // For the start of the program, before its windows are made: writes back every copy left by a
 // cut-short overwrite of a drawing in `drawingsFolder` or any folder inside it (links are not
-// followed), and every copy in the spare copies folder. Returns one message per drawing, "path:
+// followed), and every copy in the spare copies folder, where the undo snapshot's own copy lies
+// beside it. Returns one message per drawing, "path:
 // kOldDrawingPutBack" or "path: kOldDrawingNotPutBack: reason", for the window layer to show;
 // nothing when there was nothing to put back. Never throws: what cannot be read stays as it is.
 std::vector<std::string> putBackInterruptedOverwrites(const std::string& drawingsFolder);

@@ -8,6 +8,7 @@
 #include "TestPictures.h"
 #include "files/BitmapEncoder.h"
 #include "files/DrawingFiles.h"
+#include "files/FileMessages.h"
 #include "files/FileReplacing.h"
 #include "files/SpareCopies.h"
 
@@ -217,6 +218,58 @@ TEST_F(SpareCopies, ACopyIsNeverWrittenOverAnotherFileThatTookTheName)
     fs::rename(folder + "/otro.bmp", path);
     EXPECT_EQ(putBackInterruptedOverwrites(folder), std::vector<std::string>{});
     EXPECT_TRUE(readBytes(path) == encodeBitmap(third));
+}
+
+// The undo snapshot lies in the spare copies folder ("bases"), and its copy beside it: the
+// start-up, which looks through the drawings folder and that one, puts it back as well.
+TEST_F(SpareCopies, TheUndoSnapshotBesideTheSpareCopiesIsPutBackToo)
+{
+    const std::string snapshot = spare + "/Temp.bmp";
+    saveDrawing(small, snapshot, Durability::Scratch);
+    fs::create_hard_link(snapshot, spare + "/Temp-copia.bmp");
+    const std::string killed = runInChild([&] {
+        setPauseWhileOverwriting([] { ::raise(SIGKILL); });
+        return saveOutcome(big, snapshot, Durability::Scratch);
+    });
+    ASSERT_TRUE(killed.starts_with("child died")) << killed;
+    EXPECT_EQ(putBackInterruptedOverwrites(folder), std::vector<std::string>{snapshot + ": " + kOldDrawingPutBack});
+    EXPECT_TRUE(readBytes(snapshot) == encodeBitmap(small));
+    EXPECT_EQ(namesIn(spare), (std::vector<std::string>{"Temp-copia.bmp", "Temp.bmp"}));
+}
+
+// Two programs save the same drawing with a second name at once (two pupils on one class
+// folder): while the first overwrites it, holding its copy, the second stops and says why, and
+// the first ends with its drawing under both names.
+int toFirst[2];
+int fromFirst[2];
+
+TEST_F(SpareCopies, ASecondSaveWhileTheFirstOverwritesStops)
+{
+    saveDrawing(small, path);
+    fs::create_hard_link(path, folder + "/copia.bmp");
+    ASSERT_EQ(::pipe(toFirst), 0);
+    ASSERT_EQ(::pipe(fromFirst), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        setPauseWhileOverwriting([] {
+            char c = 'x';
+            (void)!::write(fromFirst[1], &c, 1);
+            (void)!::read(toFirst[0], &c, 1);
+        });
+        ::_exit(saveOutcome(big, path) == "saved" ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromFirst[0], &c, 1), 1);
+    EXPECT_EQ(saveOutcome(third, path), aboutFile(path, std::string(kCannotSave) + ": " + kChangedWhileSaving));
+    ASSERT_EQ(::write(toFirst[1], &c, 1), 1);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {toFirst[0], toFirst[1], fromFirst[0], fromFirst[1]})
+        ::close(fd);
+    EXPECT_TRUE(readBytes(path) == encodeBitmap(big));
+    EXPECT_TRUE(readBytes(folder + "/copia.bmp") == encodeBitmap(big));
+    EXPECT_EQ(copiesIn(folder), std::vector<std::string>{});
 }
 
 } // namespace
