@@ -33,9 +33,10 @@ inline constexpr const char* kOldDrawingNotPutBack =
 // For the start of the program, before its windows are made: writes back every copy left by a
 // cut-short overwrite of a drawing in `drawingsFolder` or any folder inside it (links are not
 // followed), and every copy in the spare copies folder, where the undo snapshot's own copy lies
-// beside it. Returns one message per drawing, "path:
-// kOldDrawingPutBack" or "path: kOldDrawingNotPutBack: reason", for the window layer to show;
-// nothing when there was nothing to put back. Never throws: what cannot be read stays as it is.
+// beside it. Returns one message per drawing, "path: kOldDrawingPutBack" or "path:
+// kOldDrawingNotPutBack: reason", for the window layer to show; nothing when there was nothing
+// to put back. Never throws: what cannot be read stays as it is. A copy whose drawing is not
+// there (renamed, or on a disk not plugged in) stays for a later start or save.
 std::vector<std::string> putBackInterruptedOverwrites(const std::string& drawingsFolder);
 
 // The messages, in the same form, of the drawings that saves have put back since the last call:
