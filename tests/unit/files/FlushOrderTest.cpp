@@ -114,8 +114,9 @@ protected:
 enum class Before { Nothing, ADrawing, AHardLinkedDrawing };
 
 // A new drawing, a replaced one and one overwritten in place (it has a second name): a durable
-// save flushes the folder after the new name is in it, and the file after its last byte; the
-// undo snapshot's save flushes nothing.
+// save flushes the new file before its name goes over the old one and the folder after; an
+// overwrite in place flushes its copy's name before the first write, the drawing after the
+// last, and the copy's removal after that. The undo snapshot's save flushes nothing.
 TEST_F(FlushOrder, ADurableSaveFlushesTheFolderAfterTheRenameAndTheSnapshotNothing)
 {
     const struct {
@@ -141,10 +142,27 @@ TEST_F(FlushOrder, ADurableSaveFlushesTheFolderAfterTheRenameAndTheSnapshotNothi
                 continue;
             }
             if (row.before == Before::AHardLinkedDrawing) {
+                // The copy of the old drawing is named, and its name flushed, before the first
+                // write over the drawing; its removal after the last one is flushed too.
+                const auto namesCopy = [&](const Call& c) {
+                    return c.name.starts_with("rename") && c.line.find("\".figuretas-copia-") != std::string::npos;
+                };
+                const auto removesCopy = [&](const Call& c) {
+                    return c.name.starts_with("unlink") && c.line.find("\".figuretas-copia-") != std::string::npos;
+                };
+                const auto firstWrite = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return writesTo(c, drawing); });
+                ASSERT_NE(firstWrite, calls.end()) << "the drawing was not written in place";
+                const auto copyNamed = std::find_if(calls.begin(), firstWrite, namesCopy);
+                ASSERT_NE(copyNamed, firstWrite) << "no copy of the old drawing was named before it was written";
+                EXPECT_TRUE(std::any_of(copyNamed, firstWrite, [&](const Call& c) { return flushes(c, folder.path()); }))
+                    << "the copy's name is not flushed before the drawing is written";
                 const auto lastWrite = std::find_if(calls.rbegin(), calls.rend(), [&](const Call& c) { return writesTo(c, drawing); });
-                ASSERT_NE(lastWrite, calls.rend()) << "the drawing was not written in place";
-                EXPECT_TRUE(std::any_of(calls.rbegin(), lastWrite, [&](const Call& c) { return flushes(c, drawing); }))
-                    << "the drawing is not flushed after its last write";
+                const auto copyRemoved = std::find_if(calls.rbegin(), lastWrite, removesCopy);
+                ASSERT_NE(copyRemoved, lastWrite) << "the copy was not removed after the last write";
+                EXPECT_TRUE(std::any_of(copyRemoved + 1, lastWrite, [&](const Call& c) { return flushes(c, drawing); }))
+                    << "the drawing is not flushed between its last write and the copy's removal";
+                EXPECT_TRUE(std::any_of(calls.rbegin(), copyRemoved, [&](const Call& c) { return flushes(c, folder.path()); }))
+                    << "the copy's removal is not flushed";
                 continue;
             }
             const auto put = std::find_if(calls.rbegin(), calls.rend(), [&](const Call& c) { return putsAt(c, folder.path(), "dibujo.bmp"); });
