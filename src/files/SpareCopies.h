@@ -22,13 +22,14 @@
 
 namespace fig {
 
-// Said after the drawing's path when a copy left by a cut-short save was written back.
+// Said after the drawing's path when a copy left by a cut-short save (the program ended, or the
+// power went) was written back.
 inline constexpr const char* kOldDrawingPutBack =
-    "el programa se cerró mientras guardaba este dibujo; se ha vuelto a poner el dibujo anterior";
+    "no se terminó de guardar este dibujo: se ha vuelto a poner el dibujo anterior";
 // Said after the drawing's path when such a copy could not be written back; the copy stays for
 // the next try.
 inline constexpr const char* kOldDrawingNotPutBack =
-    "el programa se cerró mientras guardaba este dibujo y no se ha podido volver a poner el dibujo anterior";
+    "no se terminó de guardar este dibujo y no se ha podido volver a poner el dibujo anterior";
 
 // For the start of the program, before its windows are made: writes back every copy left by a
 // cut-short overwrite of a drawing in `drawingsFolder` or any folder inside it (links are not
