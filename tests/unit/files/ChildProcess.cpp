@@ -91,6 +91,23 @@ std::string whyUnprivilegedCannotReach(const std::string& path)
         true);
 }
 
+std::string runUnprivilegedWithoutProc(const std::function<std::string()>& body)
+{
+    if (::geteuid() != 0)
+        return "skip: needs root to hide /proc";
+    return runForked(
+        []() -> std::string {
+            if (const std::string problem = enterPrivateMountNamespace(); !problem.empty())
+                return "skip: " + problem;
+            if (::mount("sin-proc", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") != 0)
+                return std::string("skip: cannot hide /proc: ") + std::strerror(errno);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return "cannot drop privileges";
+            return "";
+        },
+        body);
+}
+
 bool canBecomeAnyUser()
 {
     return ::geteuid() == 0;

@@ -20,6 +20,11 @@ std::string runInChild(const std::function<std::string()>& body, bool asUnprivil
 // as the system itself answers, and a test of any other reason cannot run.
 std::string whyUnprivilegedCannotReach(const std::string& path);
 
+// Runs `body` as runInChild does for the unprivileged user, in a system whose /proc is not
+// mounted, as in a plain chroot: the child gets mounts of its own and an empty folder over
+// /proc. Only root can; "skip: " and the reason otherwise.
+std::string runUnprivilegedWithoutProc(const std::function<std::string()>& body);
+
 // A user id with its group and its supplementary groups.
 struct User {
     uid_t uid;

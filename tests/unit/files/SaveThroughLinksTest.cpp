@@ -181,15 +181,22 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
         link(r.name, r.to);
     const std::vector<std::string> drawingsBefore = namesIn(drawings);
     const std::vector<std::string> otherBefore = namesIn(other);
-    for (const Durability durability : kBothDurabilities)
-        for (const auto& r : rows) {
-            SCOPED_TRACE(r.breaks);
-            const std::string path = drawings + "/" + r.name;
-            // Permissions hold only for an unprivileged user: as root the child drops to 65534.
-            const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path, durability); }, true);
-            EXPECT_EQ(outcome, path + r.message);
-            EXPECT_EQ(linkText(path), r.to);
-        }
+    // Also as in a plain chroot, where nothing is mounted on /proc: each reason stays its own.
+    for (const bool withoutProc : {false, true})
+        for (const Durability durability : kBothDurabilities)
+            for (const auto& r : rows) {
+                SCOPED_TRACE(std::string(r.breaks) + (withoutProc ? ", without /proc" : ""));
+                const std::string path = drawings + "/" + r.name;
+                const auto save = [&] { return saveOutcome(newDrawing, path, durability); };
+                // Permissions hold only for an unprivileged user: as root the child drops to 65534.
+                const std::string outcome = withoutProc ? runUnprivilegedWithoutProc(save) : runInChild(save, true);
+                if (outcome.starts_with("skip: ")) {
+                    std::cout << "skipped without /proc: " << outcome.substr(6) << "\n";
+                    break;
+                }
+                EXPECT_EQ(outcome, path + r.message);
+                EXPECT_EQ(linkText(path), r.to);
+            }
     ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(namesIn(drawings), drawingsBefore);
     EXPECT_EQ(namesIn(other), otherBefore);
