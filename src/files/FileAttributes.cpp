@@ -10,6 +10,13 @@
 namespace fig {
 namespace {
 
+// A file system that holds no extended attributes says so by ENOTSUP, or, through FUSE, by
+// ENOSYS.
+bool noAttributesHere(int error)
+{
+    return error == ENOTSUP || error == ENOSYS;
+}
+
 // The names of the extended attributes of `fd`, or nothing when there are none or the file
 // system holds none; false when they could not be read.
 bool attributeNames(int fd, std::vector<std::string>& names)
@@ -19,7 +26,7 @@ bool attributeNames(int fd, std::vector<std::string>& names)
     for (;;) {
         const ssize_t size = ::flistxattr(fd, nullptr, 0);
         if (size < 0)
-            return errno == ENOTSUP;
+            return noAttributesHere(errno);
         list.resize(std::size_t(size) + 1);
         const ssize_t got = ::flistxattr(fd, list.data(), list.size());
         if (got < 0 && errno == ERANGE)
@@ -98,8 +105,15 @@ bool copyAttributes(int from, const struct stat& old, int to)
         return false;
     if (!copyExtendedAttributes(from, to))
         return false;
-    // Last: a change of owner clears set-ID bits, and the bits also set the ACL's mask.
-    return ::fchmod(to, modeAfterWriting(old.st_mode)) == 0;
+    // Last: a change of owner clears set-ID bits, and the bits also set the ACL's mask. Bits the
+    // new file has already are not set again: a file system that keeps no bits of its own (a
+    // FAT stick through FUSE) refuses every fchmod with ENOSYS, and would send every save there
+    // in place for a change it need not make. Where the bits do differ, such a refusal still
+    // means the new file cannot have them, and the save goes in place.
+    const mode_t wanted = modeAfterWriting(old.st_mode);
+    if (::fstat(to, &now) != 0)
+        return false;
+    return (now.st_mode & 07777) == wanted || ::fchmod(to, wanted) == 0;
 }
 
 } // namespace fig

@@ -42,7 +42,8 @@ std::string foreignLink(const std::string& link);
 // What stood at the path was replaced or moved by someone else while the save ran: the save
 // stops rather than replace a file it did not check.
 inline constexpr const char* kChangedWhileSaving = "otro programa lo ha cambiado mientras se guardaba";
-// Said after the reason when a drawing overwritten in place failed part-way.
+// Said after the reason when a drawing overwritten in place failed part-way and its old bytes
+// could not be put back at once (a copy, where one was kept, puts them back at the next start).
 inline constexpr const char* kPartlyOverwritten = "el dibujo anterior puede haber quedado a medias";
 
 } // namespace fig

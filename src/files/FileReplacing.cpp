@@ -6,6 +6,9 @@
 #include "FileMessages.h"
 #include "InPlaceWriting.h"
 #include "SaveTarget.h"
+#include "SystemReasons.h"
+#include "SpareCopies.h"
+#include "SpareCopy.h"
 #include "TemporaryFiles.h"
 #include "WholeWrites.h"
 
@@ -30,6 +33,7 @@ std::atomic<bool> namedOnly{false};
 // directly): later saves write a named temporary at once instead of writing everything twice.
 std::atomic<bool> cannotNameUnnamed{false};
 std::atomic<void (*)()> pauseBeforeReplacing{nullptr};
+std::atomic<void (*)()> pauseWhileOverwriting{nullptr};
 
 void pause()
 {
@@ -153,8 +157,12 @@ bool isAppendOnly(int folder)
 // temporary of an unnamed file behind stays as short as it can be.
 // The file found at the save's name, opened as `fd`, must still be that same regular file;
 // anything else now standing there (gone, a link, a pipe that would not open) means another
-// program changed it during the save.
-void checkStillTheOneFound(const Save& save, const Descriptor& fd, struct stat& now)
+// program changed it during the save. `checked`, when valid, is the file as the save opened it
+// first and checked it: on overlayfs, opening a file of a lower layer for writing copies it up
+// to the upper layer, and the same file then shows another device and inode, on the descriptor
+// opened first as well. The file opened now is the one checked when that first descriptor,
+// which no swap of names can move, shows what it shows.
+void checkStillTheOneFound(const Save& save, const Descriptor& fd, struct stat& now, int checked = -1)
 {
     if (!fd.valid()) {
         if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
@@ -163,7 +171,10 @@ void checkStillTheOneFound(const Save& save, const Descriptor& fd, struct stat& 
     }
     if (::fstat(fd.get(), &now) != 0)
         save.fail(errno);
-    if (!sameObject(now, save.target.info) || !S_ISREG(now.st_mode))
+    struct stat first {};
+    const bool copiedUp = !sameObject(now, save.target.info) && checked >= 0 && ::fstat(checked, &first) == 0 &&
+                          sameObject(first, now);
+    if ((!sameObject(now, save.target.info) && !copiedUp) || !S_ISREG(now.st_mode))
         save.fail(kChangedWhileSaving);
 }
 
@@ -182,22 +193,65 @@ Descriptor openReplaced(const Save& save, bool& readable, struct stat& now)
     return fd;
 }
 
-// Overwrites the replaced file itself (InPlaceWriting.h says what a crash can leave).
-void overwrite(const Save& save)
+// Opens the replaced file for writing, and for reading too where the saver may, so that it can
+// be copied.
+Descriptor openForOverwriting(const Save& save, int checked, bool& readable, struct stat& now)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor fd(::openat(save.folder(), save.name(), O_RDWR | kFlags));
+    readable = fd.valid();
+    if (!fd.valid() && errno == EACCES)
+        fd = Descriptor(::openat(save.folder(), save.name(), O_WRONLY | kFlags));
+    checkStillTheOneFound(save, fd, now, checked);
+    return fd;
+}
+
+// Overwrites the replaced file itself, after keeping a copy of it (SpareCopies.h): a file the
+// saver may write but not read is overwritten without one. A failure part-way puts the copy
+// back at once; a crash leaves it for the next start or save.
+void overwrite(const Save& save, int checked, bool appendOnly)
 {
     pause();
-    const Descriptor fd(::openat(save.folder(), save.name(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    bool readable = false;
     struct stat now {};
-    checkStillTheOneFound(save, fd, now);
-    const InPlaceOutcome outcome = overwriteInPlace(fd.get(), now.st_size, save.bytes, save.durability);
+    const Descriptor fd = openForOverwriting(save, checked, readable, now);
+    SpareCopy copy;
+    if (readable) {
+        if (const int error = copy.make(save.folder(), save.target.name, save.path, fd.get(), now, !appendOnly, save.durability))
+            error == EEXIST ? save.fail(kChangedWhileSaving) : save.fail(error);
+    }
+    const InPlaceOutcome outcome = overwriteInPlace(fd.get(), now.st_size, save.bytes, save.durability, pauseWhileOverwriting.load());
     if (outcome.error != 0) {
-        if (outcome.oldTouched)
+        struct stat partly {};
+        if (outcome.oldTouched && !(copy.kept() && ::fstat(fd.get(), &partly) == 0 && copy.putBack(fd.get(), partly.st_size) == 0))
             save.failPartly(outcome.error);
+        copy.discard(save.durability);
         save.fail(outcome.error);
     }
     // Root's writes keep set-ID bits that anyone else's clear: the drawing loses them either way.
     if ((now.st_mode & 07777) != modeAfterWriting(now.st_mode))
         (void)::fchmod(fd.get(), modeAfterWriting(now.st_mode));
+    copy.discard(save.durability);
+}
+
+// A copy that an earlier save of this drawing left when it was cut short in the middle of an
+// overwrite: the old drawing is written back first, so that this save starts from it and a copy
+// this save keeps is of the old drawing whole. Another save of it in progress holds its copy;
+// this one then stops.
+void putBackLeftover(const Save& save, int checked)
+{
+    bool busy = false;
+    SpareCopy left = leftoverCopyOf(save.folder(), save.target.name, save.target.info, busy);
+    if (busy)
+        save.fail(kChangedWhileSaving);
+    if (!left.kept())
+        return;
+    bool readable = false;
+    struct stat now {};
+    const Descriptor fd = openForOverwriting(save, checked, readable, now);
+    if (const int error = left.putBack(fd.get(), now.st_size); error != 0)
+        save.fail((std::string(kOldDrawingNotPutBack) + ": " + systemReason(error)).c_str());
+    notePutBack(aboutFile(save.path, kOldDrawingPutBack));
 }
 
 // File systems without unnamed files say so in one of these ways, old kernels by EISDIR.
@@ -392,6 +446,11 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, D
     bool readable = false;
     struct stat old {};
     const Descriptor replaced = target.exists ? openReplaced(save, readable, old) : Descriptor();
+    if (target.exists) {
+        putBackLeftover(save, replaced.get());
+        if (::fstat(replaced.get(), &old) != 0)
+            save.fail(errno);
+    }
     const bool appendOnly = isAppendOnly(save.folder());
     // A new file under this name would leave the file's other names with the old drawing.
     const bool keepTheFile = target.exists && (old.st_nlink > 1 || appendOnly);
@@ -400,7 +459,7 @@ void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, D
     if (outcome == Outcome::Again)
         outcome = replaceByRename(save, readableReplaced, old, appendOnly);
     if (outcome == Outcome::InPlace)
-        overwrite(save);
+        overwrite(save, replaced.get(), appendOnly);
 }
 
 void useNamedTemporariesOnly(bool only)
@@ -411,6 +470,11 @@ void useNamedTemporariesOnly(bool only)
 void setPauseBeforeReplacing(void (*pause)())
 {
     pauseBeforeReplacing = pause;
+}
+
+void setPauseWhileOverwriting(void (*pause)())
+{
+    pauseWhileOverwriting = pause;
 }
 
 } // namespace fig

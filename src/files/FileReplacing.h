@@ -31,9 +31,19 @@ namespace fig {
 // attribute only root may set), where the file has other hard links, whose names would keep
 // the old drawing, or where the folder takes no new names but the file may be written (a
 // read-only, immutable or append-only folder), the old file is overwritten in place instead:
-// space is taken first, so that a full disk fails with the old drawing whole, but a crash in
-// the middle can leave it half old and half new (InPlaceWriting.h). The path is used exactly as
-// given.
+// space is taken first, so that a full disk fails with the old drawing whole, and a copy of the
+// old file is kept until the overwrite is complete and flushed, so that a failure or a crash in
+// the middle is undone (SpareCopies.h); a copy an earlier save left is written back first. A
+// file the saver may write but not read is overwritten without a copy. The path is used exactly
+// as given.
+//
+// What a save cannot keep, and why: an attribute of the trusted namespace, which only a
+// privileged process can see, goes with the old file when a new one replaces it, since nothing
+// tells an unprivileged saver that it was there. Sending every save in place instead, for an
+// attribute that only administrators' tools set, would double the writing of every drawing.
+// A file system that counts every file's names as one (sshfs) hides a drawing's second name in
+// the same way, and a save through it replaces the file, which leaves the other name with the
+// old drawing.
 void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                  Durability durability = Durability::Durable);
 
@@ -46,5 +56,10 @@ void useNamedTemporariesOnly(bool only);
 // and replaces or overwrites it, so that a test can change the folders meanwhile as another
 // user might. Null, the default, for none.
 void setPauseBeforeReplacing(void (*pause)());
+
+// For tests: when set, an overwrite in place calls `pause` once it has written part of the new
+// drawing over the old one, so that a test can end the program at that moment. Null, the
+// default, for none.
+void setPauseWhileOverwriting(void (*pause)());
 
 } // namespace fig

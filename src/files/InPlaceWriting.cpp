@@ -29,7 +29,8 @@ InPlaceOutcome untouched(int fd, off_t oldSize, int error)
 
 } // namespace
 
-InPlaceOutcome overwriteInPlace(int fd, off_t oldSize, std::span<const std::uint8_t> bytes, Durability durability)
+InPlaceOutcome overwriteInPlace(int fd, off_t oldSize, std::span<const std::uint8_t> bytes, Durability durability,
+                                void (*midway)())
 {
     const off_t newSize = off_t(bytes.size());
     // FALLOC_FL_KEEP_SIZE: the blocks are taken and the file still reads as the old drawing.
@@ -38,8 +39,14 @@ InPlaceOutcome overwriteInPlace(int fd, off_t oldSize, std::span<const std::uint
     const std::size_t overlap = std::size_t(std::min(oldSize, newSize));
     if (newSize > oldSize && !writeWhole(fd, bytes.subspan(overlap), oldSize))
         return untouched(fd, oldSize, errno);
-    if (!writeWhole(fd, bytes.first(overlap), 0))
+    const std::size_t firstPart = midway ? overlap / 2 : overlap;
+    if (!writeWhole(fd, bytes.first(firstPart), 0))
         return {errno, true};
+    if (midway) {
+        midway();
+        if (!writeWhole(fd, bytes.subspan(firstPart, overlap - firstPart), off_t(firstPart)))
+            return {errno, true};
+    }
     if (newSize < oldSize && ::ftruncate(fd, newSize) != 0)
         return {errno, true};
     if (durability == Durability::Durable && ::fsync(fd) != 0 && errno != EINVAL)

@@ -31,8 +31,10 @@ struct InPlaceOutcome {
 // What a crash or a kill in the middle can leave: the file under its own name, never missing,
 // holding either the old drawing followed by part of the new one's last bytes (it reads as the
 // old drawing), or the new drawing's first bytes followed by the old drawing's rest, which
-// reads as neither. That is the price of keeping the file; a save that can replace the file
-// never leaves it so.
-InPlaceOutcome overwriteInPlace(int fd, off_t oldSize, std::span<const std::uint8_t> bytes, Durability durability);
+// reads as neither. A save therefore keeps a copy of the old file while it overwrites it
+// (SpareCopies.h), and puts it back after such a crash. `midway`, when set, is called once part
+// of the old bytes has been overwritten (for tests, to end the program at that moment).
+InPlaceOutcome overwriteInPlace(int fd, off_t oldSize, std::span<const std::uint8_t> bytes, Durability durability,
+                                void (*midway)() = nullptr);
 
 } // namespace fig

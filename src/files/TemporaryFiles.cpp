@@ -44,15 +44,20 @@ bool isOld(const struct stat& info, std::time_t now)
 
 // Removes `name` if it is an old regular file on which no one holds the writer's lock. The lock
 // is taken before the name goes, so that a writer that has not ended is never robbed of its
-// file. The file is opened for writing: on a network file system the lock becomes one the
-// server keeps, and an exclusive one there needs a descriptor open for writing; a probe that
-// cannot have that leaves the file alone.
+// file. The file is opened for writing where the sweeper may: on a network file system the lock
+// becomes one the server keeps, and an exclusive one there needs a descriptor open for writing.
+// Another user's leftover in a shared folder (0644, made by another pupil's save) is opened for
+// reading only: a local file system locks it so as well, and removing it needs only the
+// folder's permission; where the lock needs writing (a network file system) it fails, and the
+// file stays.
 void removeIfUnheld(int folder, const char* name, std::time_t now)
 {
     struct stat info {};
     if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) || !isOld(info, now))
         return;  // a device or a pipe is never opened
-    const int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isOld(info, now) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)

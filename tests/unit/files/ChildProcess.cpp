@@ -73,6 +73,41 @@ std::string runInChild(const std::function<std::string()>& body, bool asUnprivil
         body);
 }
 
+std::string whyUnprivilegedCannotReach(const std::string& path)
+{
+    return runInChild(
+        [&]() -> std::string {
+            std::string folder = "/";
+            for (std::size_t at = 1; at <= path.size();) {
+                if (::access(folder.c_str(), X_OK) != 0)
+                    return "user " + std::to_string(::geteuid()) + " may not pass " + folder + ": " + std::strerror(errno);
+                const std::size_t slash = path.find('/', at);
+                const std::size_t end = slash == std::string::npos ? path.size() : slash;
+                folder = path.substr(0, end);
+                at = end + 1;
+            }
+            return "";
+        },
+        true);
+}
+
+std::string runUnprivilegedWithoutProc(const std::function<std::string()>& body)
+{
+    if (::geteuid() != 0)
+        return "skip: needs root to hide /proc";
+    return runForked(
+        []() -> std::string {
+            if (const std::string problem = enterPrivateMountNamespace(); !problem.empty())
+                return "skip: " + problem;
+            if (::mount("sin-proc", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") != 0)
+                return std::string("skip: cannot hide /proc: ") + std::strerror(errno);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return "cannot drop privileges";
+            return "";
+        },
+        body);
+}
+
 bool canBecomeAnyUser()
 {
     return ::geteuid() == 0;

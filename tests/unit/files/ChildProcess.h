@@ -13,6 +13,18 @@ namespace fig::test {
 // root, the child first becomes the unprivileged user 65534.
 std::string runInChild(const std::function<std::string()>& body, bool asUnprivileged = false);
 
+// Why the unprivileged user of runInChild could not reach `path`: "" when it can pass every
+// folder from / down to it, else the first folder on the way it may not pass. In a system
+// whose / or temporary folder only root may enter (a root folder made by mktemp -d, a TMPDIR
+// under a folder of mode 0700), every save by that user fails there with "no tiene permiso",
+// as the system itself answers, and a test of any other reason cannot run.
+std::string whyUnprivilegedCannotReach(const std::string& path);
+
+// Runs `body` as runInChild does for the unprivileged user, in a system whose /proc is not
+// mounted, as in a plain chroot: the child gets mounts of its own and an empty folder over
+// /proc. Only root can; "skip: " and the reason otherwise.
+std::string runUnprivilegedWithoutProc(const std::function<std::string()>& body);
+
 // A user id with its group and its supplementary groups.
 struct User {
     uid_t uid;

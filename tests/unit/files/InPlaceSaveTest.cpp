@@ -132,6 +132,10 @@ TEST_F(InPlaceSave, AWritableFileInAFolderThatTakesNoNewNamesIsOverwrittenInPlac
             };
             std::string outcomes;
             if (row.flags == 0) {
+                if (const std::string why = whyUnprivilegedCannotReach(inner); !why.empty()) {
+                    std::cout << "skipped: " << why << "\n";
+                    continue;
+                }
                 ::chmod(inner.c_str(), 0555);
                 outcomes = runInChild(saves, true);
                 ::chmod(inner.c_str(), 0755);

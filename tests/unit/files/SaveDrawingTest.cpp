@@ -212,5 +212,23 @@ TEST_F(SaveDrawing, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
 }
 
+// Without /proc, as in a plain chroot, an unprivileged user's saves still work: an unnamed new
+// file cannot be given its name there, and the save writes a named temporary instead, new
+// drawing or old; nothing is left beside the drawing.
+TEST_F(SaveDrawing, SavesWorkWithoutProc)
+{
+    ::chmod(folder.path().c_str(), 0777);
+    const std::string path = folder.file("dibujo.bmp");
+    const std::string report = runUnprivilegedWithoutProc([&] {
+        std::string outcomes = saveOutcome(halfFilledDrawing(3, 3, clRed), path);
+        return outcomes + "|" + saveOutcome(newDrawing, path);
+    });
+    if (report.starts_with("skip: "))
+        GTEST_SKIP() << report.substr(6);
+    EXPECT_EQ(report, "saved|saved");
+    EXPECT_TRUE(readBytes(path) == encodeBitmap(newDrawing));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"dibujo.bmp"});
+}
+
 } // namespace
 } // namespace fig::test

@@ -147,6 +147,8 @@ TEST_F(SaveThroughLinks, ChainsOfUpToFortyLinksAreFollowed)
 TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
 {
     ::chmod(root.path().c_str(), 0755);
+    if (const std::string why = whyUnprivilegedCannotReach(root.path()); !why.empty())
+        GTEST_SKIP() << why;
     ::chmod(other.c_str(), 0777);
     fs::create_directory(other + "/carpeta");
     ASSERT_EQ(::mkfifo((other + "/tubo").c_str(), 0666), 0);
@@ -179,15 +181,22 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
         link(r.name, r.to);
     const std::vector<std::string> drawingsBefore = namesIn(drawings);
     const std::vector<std::string> otherBefore = namesIn(other);
-    for (const Durability durability : kBothDurabilities)
-        for (const auto& r : rows) {
-            SCOPED_TRACE(r.breaks);
-            const std::string path = drawings + "/" + r.name;
-            // Permissions hold only for an unprivileged user: as root the child drops to 65534.
-            const std::string outcome = runInChild([&] { return saveOutcome(newDrawing, path, durability); }, true);
-            EXPECT_EQ(outcome, path + r.message);
-            EXPECT_EQ(linkText(path), r.to);
-        }
+    // Also as in a plain chroot, where nothing is mounted on /proc: each reason stays its own.
+    for (const bool withoutProc : {false, true})
+        for (const Durability durability : kBothDurabilities)
+            for (const auto& r : rows) {
+                SCOPED_TRACE(std::string(r.breaks) + (withoutProc ? ", without /proc" : ""));
+                const std::string path = drawings + "/" + r.name;
+                const auto save = [&] { return saveOutcome(newDrawing, path, durability); };
+                // Permissions hold only for an unprivileged user: as root the child drops to 65534.
+                const std::string outcome = withoutProc ? runUnprivilegedWithoutProc(save) : runInChild(save, true);
+                if (outcome.starts_with("skip: ")) {
+                    std::cout << "skipped without /proc: " << outcome.substr(6) << "\n";
+                    break;
+                }
+                EXPECT_EQ(outcome, path + r.message);
+                EXPECT_EQ(linkText(path), r.to);
+            }
     ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(namesIn(drawings), drawingsBefore);
     EXPECT_EQ(namesIn(other), otherBefore);
@@ -196,6 +205,44 @@ TEST_F(SaveThroughLinks, LinksThatLeadNowhereUsableAreRefused)
         EXPECT_EQ(readBytes(file), oldBytes) << file;
     EXPECT_TRUE(fs::is_empty(other + "/carpeta"));
     EXPECT_TRUE(fs::is_fifo(other + "/tubo"));
+}
+
+// Link texts of every length around the sizes a buffer that reads them may have, up to the
+// longest the system keeps (4095 bytes): "./" repeated, then a long name. Beside the file the
+// link leads to lie decoys named by the text's first 255, 256, 257... bytes, the names a text cut
+// at a buffer's end would give. The save reaches the file the whole text names, and every decoy
+// keeps its bytes.
+TEST_F(SaveThroughLinks, LongLinkTextsAreReadWhole)
+{
+    const std::vector<std::size_t> edges = {255, 256, 257, 511, 512, 513, 1023, 1024, 1025, 2047, 2048, 2049, 4095};
+    for (const std::size_t length : edges) {
+        SCOPED_TRACE("a link text of " + std::to_string(length) + " bytes");
+        const std::string folder = other + "/" + std::to_string(length);
+        fs::create_directory(folder);
+        // A name of 200 bytes or 201, so that "./" repeated fills the rest exactly.
+        const std::size_t nameLength = length % 2 == 0 ? 200 : 201;
+        std::string text;
+        while (text.size() + nameLength < length)
+            text += "./";
+        for (std::size_t i = 0; text.size() < length; ++i)
+            text += char('a' + i % 26);
+        ASSERT_EQ(text.size(), length);
+        std::vector<std::string> decoys;
+        for (const std::size_t cut : edges)
+            if (cut < length && cut > text.rfind('/') + 1)
+                decoys.push_back(text.substr(text.rfind('/') + 1, cut - text.rfind('/') - 1));
+        const std::string end = folder + "/" + text.substr(text.rfind('/') + 1);
+        writeBytes(end, oldBytes);
+        for (const std::string& decoy : decoys)
+            writeBytes(folder + "/" + decoy, oldBytes);
+        const std::string path = folder + "/enlace.bmp";
+        fs::create_symlink(text, path);
+        EXPECT_EQ(saveOutcome(newDrawing, path), "saved");
+        EXPECT_TRUE(readBytes(end) == newBytes) << "the file the link leads to was not replaced";
+        for (const std::string& decoy : decoys)
+            EXPECT_TRUE(readBytes(folder + "/" + decoy) == oldBytes) << "the decoy of " << decoy.size() << " bytes changed";
+        EXPECT_EQ(linkText(path), text);
+    }
 }
 
 } // namespace

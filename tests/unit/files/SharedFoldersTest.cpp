@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -206,6 +209,34 @@ TEST_F(SharedFolders, AnAttributeTheSaverCannotSetIsKeptByOverwritingInPlace)
     EXPECT_EQ(attribute(path, "security.figuretas"), "revisado");
     EXPECT_EQ(statOf(path).st_ino, inode);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"dibujo.bmp"});
+}
+
+// A save another pupil's program left when it was killed, 0644 like any of their files, in the
+// class folder both may write: the next save there by this pupil removes it once it is old, as
+// it removes this pupil's own; one that a running save holds locked (a program seen under
+// another number, in a container) stays.
+TEST_F(SharedFolders, AnotherPupilsLeftoverIsSweptUnlessItIsInUse)
+{
+    if (!canBecomeAnyUser())
+        GTEST_SKIP() << "needs root to act as several users";
+    const std::string classFolder = folderOf("clase", 0, kClassGroup, 02775);
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = ".figuretas-" + std::to_string(ended) + "-0-1.tmp";
+    const std::string held = ".figuretas-" + std::to_string(ended) + "-1-1.tmp";
+    for (const std::string& name : {dead, held}) {
+        fileOf(classFolder + "/" + name, kOtherPupil.uid, kOtherPupil.gid, 0644);
+        const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, (classFolder + "/" + name).c_str(), anHourAgo, 0);
+    }
+    const int lock = ::open((classFolder + "/" + held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string path = classFolder + "/dibujo.bmp";
+    EXPECT_EQ(runAs(kPupil, [&] { return saveOutcome(newDrawing, path); }), "saved");
+    ::close(lock);
+    EXPECT_EQ(namesIn(classFolder), (std::vector<std::string>{held, "dibujo.bmp"}));
 }
 
 } // namespace
