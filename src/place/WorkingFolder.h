@@ -15,7 +15,7 @@ struct Preparation {
     std::string failure;
     // The folder the drawings are saved in and opened from: Dibujos of the working folder (a
     // link where the system makes links), or on a system without links the visible folder.
-    std::string drawings;
+    std::string drawings = {};
 };
 
 // Prepares the user's own working folder of the installed program and makes it the current
