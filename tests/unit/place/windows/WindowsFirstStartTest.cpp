@@ -1,5 +1,8 @@
 #include "WindowsPlaceFixture.h"
 
+#include <chrono>
+#include <future>
+
 namespace fig::place::test {
 namespace {
 
@@ -56,6 +59,33 @@ TEST_F(WindowsPlaceTest, MissingInstalledDataEndsTheStartInSpanish)
     EXPECT_EQ(prepared.failure,
               "no se encuentran los datos instalados (la carpeta " + system.program + "/bases no existe)");
     EXPECT_FALSE(exists(work()));
+}
+
+TEST_F(WindowsPlaceTest, AFileWhereTheLocalDataShouldBeEndsTheStartWithASpanishReason)
+{
+    write(profile + "/un archivo", "no es una carpeta");
+    pointKnownFolder(L"Local AppData", profile + "/un archivo");
+    EXPECT_EQ(start().failure, "no se puede crear la carpeta de trabajo " + profile +
+                                   "/un archivo/figuretas (¿la carpeta personal es de solo lectura?): ya existe");
+}
+
+// An icon clicked twice: the second start waits until the first has prepared the folder.
+TEST_F(WindowsPlaceTest, ASecondStartWaitsWhileTheFirstHoldsTheFolder)
+{
+    ASSERT_EQ(start().failure, "");
+    write(work("bases/CLICK.WAV"), std::string(100, 'c'));
+    WindowsPlaceSystem first;
+    bool timedOut = true;
+    auto hold = first.holdPreparation(work(".preparando"), timedOut);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_FALSE(timedOut);
+    auto second = std::async(std::launch::async, [this] { return prepareWorkingFolder(system); });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    EXPECT_EQ(read(work("bases/CLICK.WAV")), std::string(100, 'c'));
+    hold.reset();
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(second.get().failure, "");
+    EXPECT_EQ(read(work("bases/CLICK.WAV")), std::string(500, 'c'));
 }
 
 } // namespace
