@@ -1,5 +1,7 @@
 #include "WindowsPlaceFixture.h"
 
+#include <cstdlib>
+
 namespace fig::place::test {
 namespace {
 
@@ -80,6 +82,38 @@ TEST_F(WindowsPlaceTest, APicturesFolderOnAShareThatIsAwayKeepsTheDrawingsInTheW
     EXPECT_EQ(back.drawings, share + "/FIGURETAS");
     EXPECT_EQ(filesUnder(share + "/FIGURETAS"), someDrawings());
     EXPECT_FALSE(exists(work("Dibujos")));
+}
+
+// Pictures moved to another disk (a second drive, a share): the drawings are copied there whole,
+// each written through before its original goes, and a start cut at any step leaves every
+// drawing whole under its name in one folder or the other. make test-windows-place gives the
+// suite a file system of its own for that disk (with-own-mounts).
+TEST_F(WindowsPlaceTest, APicturesFolderOnAnotherDiskGetsTheDrawingsWholeWhereverAStartIsCut)
+{
+    const char* disk = std::getenv("FIGURETAS_OTHER_DISK");
+    if (disk == nullptr || *disk == '\0')
+        GTEST_SKIP() << "no second disk was made for this run (make test-windows-place makes one as root)";
+    ASSERT_EQ(start().failure, "");
+    writeAll(visible(), someDrawings());
+    const std::string other = std::string(disk) + "/Imágenes";
+    pointKnownFolder(L"My Pictures", other);
+
+    for (const char* step : {"copia", "movido"}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(startCutAt(step));
+        Files both = filesUnder(visible());
+        for (const auto& [name, bytes] : filesUnder(other + "/FIGURETAS"))
+            if (name.find(".figuretas-parcial") == std::string::npos)
+                both[name] = bytes;
+        EXPECT_EQ(both, someDrawings());
+    }
+    const Preparation prepared = start();
+    EXPECT_EQ(prepared.failure, "");
+    EXPECT_EQ(prepared.notes, std::vector<std::string>{});
+    EXPECT_EQ(prepared.drawings, other + "/FIGURETAS");
+    EXPECT_EQ(filesUnder(other + "/FIGURETAS"), someDrawings());
+    EXPECT_FALSE(exists(visible()));
+    std::filesystem::remove_all(native(other));
 }
 
 } // namespace
