@@ -62,6 +62,8 @@ public:
     // ${XDG_DATA_HOME:-$HOME/.local/share}; on Windows the local application data
     // (FOLDERID_LocalAppData). None where the user has no such folder.
     virtual std::optional<std::string> dataHome() = 0;
+    // Why there is no such folder, for after "no se sabe dónde guardar los dibujos: ".
+    virtual std::string noDataHome() { return "HOME y XDG_DATA_HOME están vacías"; }
     // The folder where the desktop keeps the user's pictures, as the desktop names it today (on
     // Windows FOLDERID_Pictures); a fallback such as the home folder where the desktop names
     // none. None without a home.

@@ -86,7 +86,7 @@ private:
             note(refused + ": los datos y los dibujos se guardan en las carpetas del usuario");
         const auto share = system_.dataHome();
         if (!share)
-            stop("no se sabe dónde guardar los dibujos: HOME y XDG_DATA_HOME están vacías");
+            stop("no se sabe dónde guardar los dibujos: " + system_.noDataHome());
         work_ = joinPath(*share, "figuretas");
         bases_ = joinPath(work_, "bases");
         drawings_ = joinPath(work_, "Dibujos");

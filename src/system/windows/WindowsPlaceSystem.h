@@ -19,6 +19,7 @@ class WindowsPlaceSystem : public PlaceSystem {
 public:
     std::string installedBases() override;
     std::optional<std::string> dataHome() override;
+    std::string noDataHome() override { return "Windows no indica la carpeta de datos locales del usuario"; }
     std::optional<std::string> picturesFolder() override;
     std::optional<std::string> portableFolder(std::string& refused) override;
     bool linksFolders() override { return false; }
