@@ -62,10 +62,26 @@ public:
     // ${XDG_DATA_HOME:-$HOME/.local/share}; on Windows the local application data
     // (FOLDERID_LocalAppData). None where the user has no such folder.
     virtual std::optional<std::string> dataHome() = 0;
+    // Why there is no such folder, for after "no se sabe dónde guardar los dibujos: ".
+    virtual std::string noDataHome() { return "HOME y XDG_DATA_HOME están vacías"; }
     // The folder where the desktop keeps the user's pictures, as the desktop names it today (on
     // Windows FOLDERID_Pictures); a fallback such as the home folder where the desktop names
     // none. None without a home.
     virtual std::optional<std::string> picturesFolder() = 0;
+    // A copy of the program that carries its own working folder (a portable copy, marked so
+    // beside the program) works there, in the bases/ it came with and a Dibujos/ beside them,
+    // when that folder takes changes: the folder, or none. `refused` says why a marked copy
+    // cannot (its folder is read-only, as on a write-protected stick), and the start then uses
+    // the user's own folders. No system but Windows has such copies.
+    virtual std::optional<std::string> portableFolder(std::string& refused)
+    {
+        refused.clear();
+        return std::nullopt;
+    }
+    // Whether a user may make symbolic links to folders. Where not (Windows, whose links need a
+    // privilege and whose junctions reach no network share), Dibujos is no link: the program
+    // saves into the visible folder by its full path.
+    virtual bool linksFolders() { return true; }
 
     virtual Found look(const std::string& path) = 0;
     virtual Found lookThrough(const std::string& path) = 0;

@@ -60,6 +60,7 @@ public:
         try {
             prepare();
             result.folder = work_;
+            result.drawings = saved_.empty() ? drawings_ : saved_;
         } catch (const Stop& failure) {
             result.failure = failure.message;
         }
@@ -76,9 +77,16 @@ private:
             stop("no se encuentran los datos instalados (la carpeta " + data + " no existe)");
         if (!installed.readable)
             stop("no se pueden leer los datos instalados en " + data);
+        std::string refused;
+        if (const auto own = system_.portableFolder(refused)) {
+            preparePortable(*own);
+            return;
+        }
+        if (!refused.empty())
+            note(refused + ": los datos y los dibujos se guardan en las carpetas del usuario");
         const auto share = system_.dataHome();
         if (!share)
-            stop("no se sabe dónde guardar los dibujos: HOME y XDG_DATA_HOME están vacías");
+            stop("no se sabe dónde guardar los dibujos: " + system_.noDataHome());
         work_ = joinPath(*share, "figuretas");
         bases_ = joinPath(work_, "bases");
         drawings_ = joinPath(work_, "Dibujos");
@@ -108,9 +116,12 @@ private:
         if (!visible_.empty() && system_.lookThrough(visible_).kind == Kind::Folder)
             removeLeftoversIn(visible_);
 
-        placeDrawings();
+        if (system_.linksFolders())
+            placeDrawings();
+        else
+            placeDrawingsUnlinked();
 
-        const Found drawings = system_.lookThrough(drawings_);
+        const Found drawings = system_.lookThrough(saved_.empty() ? drawings_ : saved_);
         if (drawings.kind != Kind::Folder || !drawings.writable) {
             if (system_.look(drawings_).kind == Kind::Link)
                 stop("no se puede escribir en la carpeta " + drawings_ + " (un enlace a " +
@@ -122,6 +133,25 @@ private:
     }
 
     void note(std::string line) { notes_.push_back(std::move(line)); }
+
+    // A portable copy works in its own folder, in the bases/ it came with and Dibujos/ beside
+    // them, as a development build does; the user's folders stay untouched.
+    void preparePortable(const std::string& own)
+    {
+        work_ = own;
+        bases_ = joinPath(work_, "bases");
+        drawings_ = joinPath(work_, "Dibujos");
+        if (system_.lookThrough(bases_).kind != Kind::Folder)
+            stop("no se encuentran los datos del programa (la carpeta " + bases_ + " no existe)");
+        if (system_.lookThrough(drawings_).kind != Kind::Folder)
+            if (const Done made = system_.makeFolder(drawings_); !made && made.status != Done::Status::Taken)
+                stop("no se puede crear la carpeta " + drawings_ + ": " + made.reason);
+        for (const std::string& folder : {bases_, drawings_})
+            if (!system_.lookThrough(folder).writable)
+                stop("no se puede escribir en la carpeta " + folder);
+        if (const Done entered = system_.enter(work_); !entered)
+            stop("no se puede entrar en la carpeta de trabajo " + work_ + ": " + entered.reason);
+    }
 
     // Makes the folder and those above it that are missing.
     Done makeFolders(const std::string& path)
@@ -223,6 +253,57 @@ private:
         if (own.kind == Kind::Folder && !noteText && !visible_.empty() && own.writable &&
             !system_.isMountPoint(drawings_) && own.device == system_.look(work_).device && makeVisible())
             moveEarlierDrawings();
+    }
+
+    // Where the user can make no links the drawings go straight into the visible folder, which
+    // the note names. When the desktop names another pictures folder (moved to OneDrive, or to
+    // a share) the drawings move there from the one the note names, with the same care as from
+    // a Dibujos folder; one made while the visible folder could not be used empties into it too.
+    void placeDrawingsUnlinked()
+    {
+        if (visible_.empty() || !makeVisible()) {
+            if (system_.lookThrough(drawings_).kind != Kind::Folder)
+                if (const Done made = system_.makeFolder(drawings_); !made && made.status != Done::Status::Taken)
+                    stop("no se puede crear la carpeta " + drawings_ + ": " + made.reason);
+            return;
+        }
+        const auto noteText = system_.readNote(linked_);
+        const auto noted = noteText ? parseNote(*noteText) : std::nullopt;
+        bool moved = true;
+        if (noted && noted->folder != visible_) {
+            const std::string& old = noted->folder;
+            const Found before = system_.lookThrough(old);
+            // The folder itself may have moved with the pictures folder, as Windows offers.
+            if (before.kind == Kind::Folder && !sameObject(before, system_.lookThrough(visible_)) &&
+                !system_.isMountPoint(old))
+                moved = moveAll(old, true);
+        }
+        const Found own = system_.look(drawings_);
+        if (own.kind == Kind::Folder && !system_.isMountPoint(drawings_) &&
+            !sameObject(system_.lookThrough(drawings_), system_.lookThrough(visible_)))
+            (void)moveAll(drawings_, false);
+        saved_ = visible_;
+        // A note that still names the old folder makes the next start try its drawings again.
+        if (moved && (!noted || noted->folder != visible_))
+            if (const Done written = system_.writeNote(linked_, visible_ + "\n" + system_.mountOf(visible_) + "\n");
+                !written)
+                note("no se puede escribir " + linked_ + ": " + written.reason);
+    }
+
+    // Moves the drawings of `from` into the visible folder, and takes `from` away once empty;
+    // false, with a note, when some stayed.
+    bool moveAll(const std::string& from, bool sayWhenKept)
+    {
+        const MoveReport report = moveEntries(system_, from, visible_);
+        tellKeptAside(report);
+        if (!report.stayed.empty()) {
+            note("no se han podido mover a " + visible_ + " estos dibujos, que siguen en " + from + ": " +
+                 listStayed(report));
+            return false;
+        }
+        if (const Done removed = system_.removeEmptyFolder(from); !removed && sayWhenKept)
+            note("no se ha podido quitar la carpeta " + from + " (" + removed.reason + ")");
+        return true;
     }
 
     // Makes the visible folder, and the pictures folder where that is missing but the folder
@@ -359,6 +440,8 @@ private:
     std::string drawings_;
     std::string linked_;
     std::string visible_;
+    // The folder the drawings are saved in, where that is not drawings_.
+    std::string saved_;
 };
 
 } // namespace

@@ -13,6 +13,9 @@ struct Preparation {
     std::string folder;
     std::vector<std::string> notes;
     std::string failure;
+    // The folder the drawings are saved in and opened from: Dibujos of the working folder (a
+    // link where the system makes links), or on a system without links the visible folder.
+    std::string drawings = {};
 };
 
 // Prepares the user's own working folder of the installed program and makes it the current
@@ -27,6 +30,11 @@ struct Preparation {
 //   drawings an earlier version kept in a real Dibujos folder move there. The link follows the
 //   pictures folder when the desktop makes it or names another, and the drawings move with it.
 // - A link or a folder the user or the school put there (a share, another disk) stays as it is.
+// - Where the user can make no links (Windows), no Dibujos is made: the program saves into the
+//   visible folder itself, which the note .Dibujos-enlace names, and the drawings move with
+//   it when the pictures folder changes. Dibujos is a real folder then only while the visible
+//   folder cannot be used, and its drawings move into that folder once it can.
+// - A portable copy (PortableFolder) works in its own folder and touches the user's none.
 //
 // The machine may be switched off at any moment and the icon may be clicked twice, so every
 // file put in place is made under a temporary name and renamed when whole, and two starts of
