@@ -20,6 +20,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +119,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
     }
 
+    static QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
     Journal journal;
     RecordingDialogs dialogs{journal};
     std::unique_ptr<WorkFolder> work;
@@ -132,6 +138,45 @@ TEST_F(StartUp, ADrawingWhoseSaveWasKilledIsTheOldOneAgainAndABoxSaysSo)
     EXPECT_EQ(bytesOf(kSecondName), oldBytes);
     EXPECT_TRUE(copiesInDibujos().isEmpty());
     EXPECT_TRUE(Form1->isVisible());
+}
+
+// Whether the file's immutable flag could be set or cleared: root's way of making a drawing
+// that nobody may write.
+bool setImmutable(const char* path, bool on)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+// A drawing the program may no longer write keeps what the cut-short save left, and its copy
+// waits for a later start: the error box says so, with the reason.
+TEST_F(StartUp, ADrawingThatCannotBePutBackGetsTheErrorBoxAndKeepsItsCopy)
+{
+    leaveACutShortSave(filled(60, 60, clBlue), filled(30, 30, clRed));
+    const std::string halfBytes = bytesOf(kFile);
+    if (geteuid() == 0) {
+        if (!setImmutable(kFile, true))
+            GTEST_SKIP() << "the file system of " << work->path(u(kFile)).toStdString() << " has no immutable flag";
+    } else {
+        ASSERT_EQ(::chmod(kFile, 0444), 0);
+    }
+    start();
+    const bool waited = QTest::qWaitFor([&] { return !journal.events.isEmpty(); }, 5000);
+    setImmutable(kFile, false);
+    ASSERT_TRUE(waited);
+    QApplication::processEvents();
+    ASSERT_EQ(journal.events.size(), 1) << journal.events.join(u"|").toStdString();
+    const QString prefix = u("error:Dibujos/clase.bmp: ") + u(kOldDrawingNotPutBack) + u(": ");
+    EXPECT_TRUE(journal.events[0].startsWith(prefix) && journal.events[0].size() > prefix.size())
+        << journal.events[0].toStdString();
+    EXPECT_EQ(bytesOf(kFile), halfBytes);
+    EXPECT_EQ(copiesInDibujos().size(), 1);
 }
 
 class PutBackBySave : public UiTest {};
