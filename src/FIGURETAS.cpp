@@ -1,7 +1,7 @@
 // The program entry: prepares the folder it works in, claims it for this user (a later start
-// there brings the running program forward and ends), creates the main window, then the
-// hidden help window, and runs the event loop until "Salir" or the main window's close box
-// ends it.
+// there brings the running program forward and ends), puts back the drawings that a save cut
+// short left half written, creates the main window, then the hidden help window, and runs the
+// event loop until "Salir" or the main window's close box ends it.
 
 #include "app/OneProgramPerFolder.h"
 #include "app/Program.h"

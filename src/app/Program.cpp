@@ -5,6 +5,8 @@
 #include "Unit2.h"
 
 #include "../feedback/SdlSoundPlayer.h"
+#include "../files/DataPaths.h"
+#include "../files/SpareCopies.h"
 #include "../toolkit/Application.h"
 #include "../toolkit/Dialogs.h"
 #include "../toolkit/DisplaySystem.h"
@@ -19,6 +21,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace fig {
 
@@ -31,7 +35,12 @@ namespace {
 // to play that came first would start the device itself.
 constexpr int kSoundAfterFirstPaintMs = 100;
 
-class StartSoundAfterFirstPaint final : public QObject {
+// What the start put back, or could not, shown once the main window is up.
+std::vector<std::string> startNotices;
+
+// The sound and the start's boxes wait for the main window's first paint: the boxes then
+// stand over a window that is there, and the sound does not hold back that first frame.
+class AfterFirstPaint final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -40,6 +49,8 @@ public:
             QTimer::singleShot(kSoundAfterFirstPaintMs, [] {
                 startSoundOutput(toolkit::Application::title().toStdString() + ": sin sonido");
             });
+            if (!startNotices.empty())
+                QTimer::singleShot(0, [] { showPutBackNotices(std::exchange(startNotices, {})); });
         }
         return false;
     }
@@ -69,6 +80,10 @@ bool createWindows()
     // Before the windows are made, so that a later start is answered even while the start-up
     // error box is open.
     answerLaterStarts();
+    // A save cut short by a kill or a power cut left the old drawing's copy: it goes back
+    // before any window can show or open the drawing. A scan of the drawings folder, which
+    // finds nothing on almost every start.
+    startNotices = putBackInterruptedOverwrites(paths::kDrawingsFolder);
     try {
         Form1 = new TForm1(openSdlSound);
         Form2 = new TForm2();
@@ -92,10 +107,25 @@ void showStartFailure(const std::string& reason)
                                      QString::fromStdString(reason));
 }
 
+void showPutBackNotices(const std::vector<std::string>& notices)
+{
+    const std::string putBack = std::string(": ") + kOldDrawingPutBack;
+    for (const std::string& notice : notices) {
+        const QString text = QString::fromStdString(notice);
+        // The old drawing is whole again: a plain box, like the save's confirmation. One that
+        // could not go back leaves the drawing neither old nor new, a failure, and the program
+        // shows its failures in the error box.
+        if (notice.ends_with(putBack))
+            toolkit::Application::showMessage(text);
+        else
+            toolkit::dialogs().showError(toolkit::Application::title(), text);
+    }
+}
+
 void showMainWindow()
 {
-    static StartSoundAfterFirstPaint startSound;
-    Form1->installEventFilter(&startSound);
+    static AfterFirstPaint afterFirstPaint;
+    Form1->installEventFilter(&afterFirstPaint);
     toolkit::Application::showForm(Form1);
     publishMainWindow();
 }

@@ -3,6 +3,7 @@
 #include <QTranslator>
 
 #include <string>
+#include <vector>
 
 namespace fig {
 
@@ -17,7 +18,8 @@ void chooseDisplaySystem();
 // words (kept in `translator`), the quit rule, the icon and the font substitutes.
 void prepareApplication(QTranslator& translator);
 
-// Creates the main window, then the hidden help window. A failure is written to standard
+// Puts back the drawings that a save cut short left neither old nor new (SpareCopies.h), then
+// creates the main window, then the hidden help window. A failure is written to standard
 // error and shown in the fatal error box, and false is returned: the program must then end
 // without a window.
 bool createWindows();
@@ -26,8 +28,13 @@ bool createWindows();
 // the fatal error box; the program must then end without a window.
 void showStartFailure(const std::string& reason);
 
-// Shows the main window, which places itself on the desktop, and activates it.
+// Shows the main window, which places itself on the desktop, and activates it. Once it has
+// been painted, the boxes say which drawings the start put back.
 void showMainWindow();
+
+// One box for each message of a drawing put back by the start or by a save: the message box,
+// or the error box for a drawing that could not be put back.
+void showPutBackNotices(const std::vector<std::string>& notices);
 
 // Destroys both windows once the event loop has ended.
 void destroyWindows();

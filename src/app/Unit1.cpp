@@ -1,10 +1,12 @@
 #include "Unit1.h"
 
+#include "Program.h"
 #include "Unit2.h"
 
 #include "../feedback/StatusTexts.h"
 #include "../files/DrawingFiles.h"
 #include "../files/DataPaths.h"
+#include "../files/SpareCopies.h"
 #include "../toolkit/Application.h"
 #include "../toolkit/Theme.h"
 
@@ -451,9 +453,19 @@ void TForm1::RadioButton10Click()
 void TForm1::Button1Click()
 {
     playClick();
-    saveDrawing(Image1->canvas(), drawingPath());
+    try {
+        saveDrawing(Image1->canvas(), drawingPath());
+    } catch (...) {
+        // A save that wrote back what an earlier, cut-short save left and then failed says so
+        // too, before the error box.
+        showPutBackNotices(takePutBackNotices());
+        throw;
+    }
     setStatus(status::kGuardado);
     Application::showMessage(QString::fromUtf8(messages::kGuardadoPrefix) + Edit1->text());
+    // After the confirmation, so that the status and the box come as they always do; the
+    // message names the drawing and says what was put back before this save.
+    showPutBackNotices(takePutBackNotices());
 }
 
 void TForm1::Button2Click()

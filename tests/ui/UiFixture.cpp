@@ -32,23 +32,17 @@ QStringList Journal::sounds() const
     return out;
 }
 
-class UiTest::RecordingDialogs final : public toolkit::Dialogs {
-public:
-    explicit RecordingDialogs(Journal& j) : journal_(j) {}
-    void showMessage(const QString& caption, const QString& text) override
-    {
-        EXPECT_EQ(caption, QStringLiteral("Figuretas"));
-        journal_.events << QStringLiteral("message:") + text;
-    }
-    void showError(const QString& caption, const QString& text) override
-    {
-        EXPECT_EQ(caption, QStringLiteral("Figuretas"));
-        journal_.events << QStringLiteral("error:") + text;
-    }
+void RecordingDialogs::showMessage(const QString& caption, const QString& text)
+{
+    EXPECT_EQ(caption, QStringLiteral("Figuretas"));
+    journal_.events << QStringLiteral("message:") + text;
+}
 
-private:
-    Journal& journal_;
-};
+void RecordingDialogs::showError(const QString& caption, const QString& text)
+{
+    EXPECT_EQ(caption, QStringLiteral("Figuretas"));
+    journal_.events << QStringLiteral("error:") + text;
+}
 
 namespace {
 

@@ -24,6 +24,18 @@ struct Journal {
     void clear() { events.clear(); }
 };
 
+// Records every box in the journal as "message:<text>" or "error:<text>" in place of showing
+// it, and checks that its caption is the application's title.
+class RecordingDialogs final : public toolkit::Dialogs {
+public:
+    explicit RecordingDialogs(Journal& journal) : journal_(journal) {}
+    void showMessage(const QString& caption, const QString& text) override;
+    void showError(const QString& caption, const QString& text) override;
+
+private:
+    Journal& journal_;
+};
+
 // Both windows built as the program builds them, with recorders for the boxes and the
 // sounds, and the main window shown and activated.
 class UiTest : public ::testing::Test {
@@ -64,7 +76,6 @@ protected:
     std::unique_ptr<WorkFolder> work;
 
 private:
-    class RecordingDialogs;
     std::unique_ptr<RecordingDialogs> dialogs_;
 };
 
