@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -107,27 +108,54 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+// A path as the program's UTF-8 text, on every system: on Windows string() would give the ANSI
+// code page's, which has no room for most names.
+std::string utf8Of(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path pathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+} // namespace
+
+// As mkdtemp makes it, with the standard library alone so that the tests make it the same way
+// on every system: a random name, taken only when nothing holds it yet, open to its owner only.
 TemporaryFolder::TemporaryFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "figuretas-files-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const std::filesystem::path candidate = base / ("figuretas-files-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+            path_ = utf8Of(candidate);
+        }
+    }
+    if (path_.empty())
         throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
 }
 
 TemporaryFolder::~TemporaryFolder()
 {
     std::error_code ignored;
     // A test may have taken the write permission away; give it back so the folder can go.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::permissions(pathOf(path_), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(pathOf(path_), ignored);
 }
 
 std::vector<std::string> TemporaryFolder::names() const
 {
     std::vector<std::string> out;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        out.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(pathOf(path_)))
+        out.push_back(utf8Of(entry.path().filename()));
     std::sort(out.begin(), out.end());
     return out;
 }
