@@ -1,0 +1,346 @@
+// One program per user and working folder on Windows, between real processes and without
+// windows: a helper program (SingleInstanceHelper.cpp) is the other start.
+
+#include "system/SingleInstance.h"
+#include "system/windows/SingleInstanceNames.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using fig::sys::ComeForward;
+using fig::sys::SingleInstance;
+using Outcome = SingleInstance::Outcome;
+
+namespace {
+
+int code(Outcome outcome) { return 10 + int(outcome); }
+constexpr int kFirstServedBase = 50;
+constexpr DWORD kPatienceMs = 60000;
+
+int counter = 0;
+std::wstring unique(const wchar_t* what)
+{
+    return std::wstring(what) + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+}
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+ComeForward noRequest()
+{
+    ADD_FAILURE() << "a first start made a request";
+    return {};
+}
+
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const wchar_t* name)
+    {
+        wchar_t base[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
+        path = std::wstring(base, length) + unique(name);
+        if (!::CreateDirectoryW(path.c_str(), nullptr))
+            path.clear();
+    }
+    ~TemporaryFolder()
+    {
+        for (const std::wstring& file : files)
+            ::DeleteFileW(file.c_str());
+        ::RemoveDirectoryW(path.c_str());
+    }
+    std::wstring file(const wchar_t* name)
+    {
+        files.push_back(path + L"\\" + name);
+        return files.back();
+    }
+    std::wstring path;
+    std::vector<std::wstring> files;
+};
+
+std::wstring besideThisProgram(const std::wstring& name)
+{
+    std::wstring self(32768, L'\0');
+    self.resize(::GetModuleFileNameW(nullptr, self.data(), DWORD(self.size())));
+    return self.substr(0, self.find_last_of(L"\\/") + 1) + name;
+}
+
+// A helper started in `folder`, killed if it still runs when this goes.
+class Helper {
+public:
+    Helper(const std::wstring& arguments, const std::wstring& folder)
+    {
+        const std::wstring program = besideThisProgram(L"single_instance_helper.exe");
+        std::wstring line = L"\"" + program + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                   &startup, &process);
+    }
+    ~Helper()
+    {
+        if (!started)
+            return;
+        kill();
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    bool running() const { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+    int exitCode() const
+    {
+        if (::WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0)
+            return -1;
+        DWORD status = 0;
+        ::GetExitCodeProcess(process.hProcess, &status);
+        return int(status);
+    }
+    void kill() const
+    {
+        ::TerminateProcess(process.hProcess, 99);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    // Whether the helper said it was ready before it ended.
+    bool waitFor(HANDLE ready) const
+    {
+        const HANDLE either[] = {ready, process.hProcess};
+        return ::WaitForMultipleObjects(2, either, FALSE, kPatienceMs) == WAIT_OBJECT_0;
+    }
+
+    PROCESS_INFORMATION process{};
+    bool started = false;
+};
+
+class Event {
+public:
+    Event() : name(L"Local\\" + unique(L"figuretas-prueba-listo")), handle(::CreateEventW(nullptr, TRUE, FALSE, name.c_str())) {}
+    ~Event() { ::CloseHandle(handle); }
+    std::wstring name;
+    HANDLE handle;
+};
+
+// Takes the request of a helper that asks, while it runs.
+std::optional<ComeForward> serveWhileRunning(SingleInstance& instance, const Helper& helper)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (helper.running() && std::chrono::steady_clock::now() < until) {
+        if (auto request = instance.takeRequest())
+            return request;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return instance.takeRequest();
+}
+
+std::string contentsOf(const std::wstring& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The same folder as Windows spells it, with forward slashes and in capitals.
+std::wstring otherSpelling(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    std::transform(path.begin(), path.end(), path.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
+    return path;
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path.empty());
+        wchar_t here[MAX_PATH + 1];
+        previous.assign(here, ::GetCurrentDirectoryW(MAX_PATH + 1, here));
+        ASSERT_TRUE(::SetCurrentDirectoryW(folder.path.c_str()));
+    }
+    void TearDown() override { ::SetCurrentDirectoryW(previous.c_str()); }
+
+    std::wstring arguments(const wchar_t* task, const std::wstring& rest = {}) const
+    {
+        return std::wstring(task) + L" " + std::wstring(place.begin(), place.end()) + (rest.empty() ? L"" : L" " + rest);
+    }
+
+    std::string place = narrow(unique(L"FIGURETAS-prueba"));
+    TemporaryFolder folder{L"figuretas-carpeta"};
+    std::wstring previous;
+};
+
+TEST_F(SingleInstanceTest, ALaterStartInTheSameFolderHandsItsRequestToTheFirstHoweverTheFolderIsSpelt)
+{
+    struct Case {
+        const char* what;
+        std::wstring spelling;
+    };
+    const std::vector<Case> cases = {
+        {"the same spelling", folder.path},
+        {"forward slashes and capitals", otherSpelling(folder.path)},
+        {"through the folder's parent", folder.path + L"\\..\\" + folder.path.substr(folder.path.find_last_of(L'\\') + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Event ready;
+        const std::wstring report = folder.file(L"pedido.txt");
+        ::DeleteFileW(report.c_str());
+        Helper first(arguments(L"atender", ready.name + L" \"" + report + L"\""), folder.path);
+        ASSERT_TRUE(first.started);
+        ASSERT_TRUE(first.waitFor(ready.handle)) << "the helper ended with " << first.exitCode();
+
+        ASSERT_TRUE(::SetCurrentDirectoryW(c.spelling.c_str()));
+        const auto later = SingleInstance::claimWorkingFolder(
+            [] { return ComeForward{987654321, "figuretas/pupitre_TIME987654321"}; }, place);
+        ::SetCurrentDirectoryW(folder.path.c_str());
+        EXPECT_EQ(later.outcome, Outcome::Asked) << later.reason;
+        EXPECT_FALSE(later.instance);
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_EQ(contentsOf(report), "tiempo 987654321 ficha figuretas/pupitre_TIME987654321\n");
+    }
+}
+
+TEST_F(SingleInstanceTest, AnotherFolderOrAnotherUsersClaimsAreNotTheSameProgram)
+{
+    Event ready;
+    Helper first(arguments(L"esperar", ready.name), folder.path);
+    ASSERT_TRUE(first.waitFor(ready.handle)) << "the helper ended with " << first.exitCode();
+    TemporaryFolder another(L"figuretas-otra");
+
+    struct Case {
+        const char* what;
+        std::wstring folder;
+        std::string place;
+    };
+    const std::vector<Case> cases = {
+        {"another folder", another.path, place},
+        {"another user's claims", folder.path, narrow(unique(L"FIGURETAS-otro"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(::SetCurrentDirectoryW(c.folder.c_str()));
+        const auto claim = SingleInstance::claimWorkingFolder(noRequest, c.place);
+        ::SetCurrentDirectoryW(folder.path.c_str());
+        EXPECT_EQ(claim.outcome, Outcome::First) << claim.reason;
+    }
+    EXPECT_TRUE(first.running());
+}
+
+TEST_F(SingleInstanceTest, AKilledProgramLeavesNothingThatBlocksTheNextStart)
+{
+    Event ready;
+    Helper killed(arguments(L"esperar", ready.name), folder.path);
+    ASSERT_TRUE(killed.waitFor(ready.handle)) << "the helper ended with " << killed.exitCode();
+    // A later start asking at this moment, which reaches the program that never answers and
+    // then finds the folder free once it is killed.
+    Helper asking(arguments(L"pedir"), folder.path);
+    ASSERT_TRUE(asking.started);
+    killed.kill();
+    EXPECT_EQ(asking.exitCode(), code(Outcome::First));
+
+    // Both are gone; the next start claims the folder and answers the one after it.
+    auto next = SingleInstance::claimWorkingFolder(noRequest, place);
+    ASSERT_EQ(next.outcome, Outcome::First) << next.reason;
+    Helper after(arguments(L"pedir"), folder.path);
+    const auto request = serveWhileRunning(*next.instance, after);
+    ASSERT_TRUE(request) << "the request never arrived";
+    EXPECT_EQ(request->x11Time, 77u);
+    EXPECT_EQ(request->activationToken, "pedido");
+    EXPECT_EQ(after.exitCode(), code(Outcome::Asked));
+}
+
+TEST_F(SingleInstanceTest, AProgramEndingFreesTheFolder)
+{
+    {
+        auto claim = SingleInstance::claimWorkingFolder(noRequest, place);
+        ASSERT_EQ(claim.outcome, Outcome::First) << claim.reason;
+    }
+    Helper after(arguments(L"pedir"), folder.path);
+    EXPECT_EQ(after.exitCode(), code(Outcome::First));
+}
+
+// What a start that is not this program, or not whole, writes into the pipe.
+struct BadRequest {
+    const char* what;
+    std::string text;
+    bool staysConnected;
+};
+const std::vector<BadRequest> requestsThatAreNotWhole = {
+    {"half a request, then gone", "figuretas adelante 1\ntiem", false},
+    {"half a request, and stays", "figuretas adelante 1\ntiempo 3\n", true},
+    {"nothing, and stays", "", true},
+    {"more than a request holds", "figuretas adelante 1\n" + std::string(5000, 'x'), true},
+};
+
+TEST_F(SingleInstanceTest, AStartThatSendsNothingWholeIsNotTakenAndTheProgramStillAnswersTheNext)
+{
+    auto first = SingleInstance::claimWorkingFolder(noRequest, place);
+    ASSERT_EQ(first.outcome, Outcome::First) << first.reason;
+    const std::wstring pipeName = L"\\\\.\\pipe\\" + std::wstring(place.begin(), place.end()) + L"-"
+                                  + fig::sys::sessionNumber() + L"-" + *fig::sys::currentFolderIdentity();
+    for (const BadRequest& bad : requestsThatAreNotWhole) {
+        SCOPED_TRACE(bad.what);
+        HANDLE pipe = ::CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << ::GetLastError();
+        DWORD written = 0;
+        // More than the pipe's buffer holds is written by a thread, which the program's
+        // parting ends.
+        std::thread writer([&] {
+            if (!bad.text.empty())
+                ::WriteFile(pipe, bad.text.data(), DWORD(bad.text.size()), &written, nullptr);
+        });
+        if (!bad.staysConnected) {
+            writer.join();
+            ::CloseHandle(pipe);
+        }
+        EXPECT_FALSE(first.instance->takeRequest());
+        if (bad.staysConnected) {
+            writer.join();
+            ::CloseHandle(pipe);
+        }
+    }
+    Helper later(arguments(L"pedir"), folder.path);
+    const auto request = serveWhileRunning(*first.instance, later);
+    ASSERT_TRUE(request) << "the request never arrived";
+    EXPECT_EQ(request->x11Time, 77u);
+    EXPECT_EQ(later.exitCode(), code(Outcome::Asked));
+}
+
+TEST_F(SingleInstanceTest, ManyStartsAtOnceGiveOneProgramThatTakesEveryOtherRequest)
+{
+    constexpr int kStarts = 6;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Event gate;
+        std::vector<std::unique_ptr<Helper>> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.push_back(std::make_unique<Helper>(arguments(L"carrera", gate.name + L" " + std::to_wstring(kStarts)),
+                                                      folder.path));
+            ASSERT_TRUE(starts.back()->started);
+        }
+        // Every start waits at the gate until it opens for all at once.
+        ::SetEvent(gate.handle);
+        std::vector<int> codes;
+        for (const auto& start : starts)
+            codes.push_back(start->exitCode());
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), kFirstServedBase + kStarts - 1), 1);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code(Outcome::Asked)), kStarts - 1);
+    }
+}
+
+TEST(ClaimPlace, TheUsersPlaceIsNamedAfterTheUsersSid)
+{
+    std::string reason;
+    const std::string place = SingleInstance::claimPlace(reason);
+    EXPECT_EQ(place, "FIGURETAS-" + narrow(fig::sys::userSid().value_or(L"?")));
+    EXPECT_EQ(place.rfind("FIGURETAS-S-1-5-", 0), 0u) << place;
+    EXPECT_EQ(reason, "");
+}
+
+} // namespace
