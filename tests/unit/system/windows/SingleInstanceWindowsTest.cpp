@@ -170,6 +170,12 @@ protected:
         return std::wstring(task) + L" " + std::wstring(place.begin(), place.end()) + (rest.empty() ? L"" : L" " + rest);
     }
 
+    // The claim's name in the session's namespace, as the program makes it for the current folder.
+    std::wstring claimName() const
+    {
+        return std::wstring(place.begin(), place.end()) + L"-" + fig::sys::currentFolderIdentity().value_or(L"?");
+    }
+
     std::string place = narrow(unique(L"FIGURETAS-prueba"));
     TemporaryFolder folder{L"figuretas-carpeta"};
     std::wstring previous;
@@ -234,25 +240,36 @@ TEST_F(SingleInstanceTest, AnotherFolderOrAnotherUsersClaimsAreNotTheSameProgram
 
 TEST_F(SingleInstanceTest, AKilledProgramLeavesNothingThatBlocksTheNextStart)
 {
+    {
+        Event ready;
+        Helper killed(arguments(L"esperar", ready.name), folder.path);
+        ASSERT_TRUE(killed.waitFor(ready.handle)) << "the helper ended with " << killed.exitCode();
+        // A start that has the mutex open, as one that is asking has, keeps it from going
+        // with the program: it is left abandoned.
+        const HANDLE opened = ::OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\" + claimName()).c_str());
+        ASSERT_NE(opened, nullptr) << ::GetLastError();
+        killed.kill();
+
+        // The next start claims the folder and answers the one after it.
+        auto next = SingleInstance::claimWorkingFolder(noRequest, place);
+        ::CloseHandle(opened);
+        ASSERT_EQ(next.outcome, Outcome::First) << next.reason;
+        Helper after(arguments(L"pedir"), folder.path);
+        const auto request = serveWhileRunning(*next.instance, after);
+        ASSERT_TRUE(request) << "the request never arrived";
+        EXPECT_EQ(request->x11Time, 77u);
+        EXPECT_EQ(request->activationToken, "pedido");
+        EXPECT_EQ(after.exitCode(), code(Outcome::Asked));
+    }
+    // A later start asking at the moment of the kill, which reaches the program that never
+    // answers and then finds the folder free, or comes after it.
     Event ready;
     Helper killed(arguments(L"esperar", ready.name), folder.path);
     ASSERT_TRUE(killed.waitFor(ready.handle)) << "the helper ended with " << killed.exitCode();
-    // A later start asking at this moment, which reaches the program that never answers and
-    // then finds the folder free once it is killed.
     Helper asking(arguments(L"pedir"), folder.path);
     ASSERT_TRUE(asking.started);
     killed.kill();
     EXPECT_EQ(asking.exitCode(), code(Outcome::First));
-
-    // Both are gone; the next start claims the folder and answers the one after it.
-    auto next = SingleInstance::claimWorkingFolder(noRequest, place);
-    ASSERT_EQ(next.outcome, Outcome::First) << next.reason;
-    Helper after(arguments(L"pedir"), folder.path);
-    const auto request = serveWhileRunning(*next.instance, after);
-    ASSERT_TRUE(request) << "the request never arrived";
-    EXPECT_EQ(request->x11Time, 77u);
-    EXPECT_EQ(request->activationToken, "pedido");
-    EXPECT_EQ(after.exitCode(), code(Outcome::Asked));
 }
 
 TEST_F(SingleInstanceTest, AProgramEndingFreesTheFolder)
