@@ -68,8 +68,8 @@ public:
 
     virtual ~SingleInstance() = default;
 
-    // A descriptor that becomes readable when a later start asks; -1 where the system brings
-    // the window forward without this program's help.
+    // A descriptor that becomes readable when a later start asks; -1 where the system has
+    // none to watch (Windows), and the program then calls takeRequest every so often.
     virtual int requestDescriptor() const = 0;
 
     // Takes one waiting request and tells its start that it was taken; nothing when none was
