@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -327,6 +328,82 @@ TEST_F(SingleInstanceTest, AStartThatSendsNothingWholeIsNotTakenAndTheProgramSti
     ASSERT_TRUE(request) << "the request never arrived";
     EXPECT_EQ(request->x11Time, 77u);
     EXPECT_EQ(later.exitCode(), code(Outcome::Asked));
+}
+
+// Holds the folder's mutex from a thread of its own, as a program whose pipe is gone would.
+class MutexHolder {
+public:
+    explicit MutexHolder(const std::wstring& name)
+        : thread_([this, name] {
+              const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+              held_ = mutex && ::WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0;
+              ::SetEvent(ready_);
+              ::WaitForSingleObject(done_, INFINITE);
+              if (mutex) {
+                  ::ReleaseMutex(mutex);
+                  ::CloseHandle(mutex);
+              }
+          })
+    {
+        ::WaitForSingleObject(ready_, INFINITE);
+    }
+    ~MutexHolder()
+    {
+        ::SetEvent(done_);
+        thread_.join();
+        ::CloseHandle(ready_);
+        ::CloseHandle(done_);
+    }
+    bool held() const { return held_; }
+
+private:
+    HANDLE ready_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool held_ = false;
+    std::thread thread_;
+};
+
+TEST_F(SingleInstanceTest, AProgramThatCannotBeReachedEndsTheLaterStartWithTheReason)
+{
+    const std::wstring pipeName = L"\\\\.\\pipe\\" + std::wstring(place.begin(), place.end()) + L"-"
+                                  + fig::sys::sessionNumber() + L"-" + *fig::sys::currentFolderIdentity();
+    struct Case {
+        const char* what;
+        // The security of a pipe someone else made under the program's name; none for no pipe.
+        const wchar_t* squatter;
+    };
+    const std::vector<Case> cases = {
+        {"its pipe gone", nullptr},
+        {"a pipe of its name that another owner made, open to all", L"O:BAD:(A;;GA;;;WD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MutexHolder holder(L"Local\\" + claimName());
+        ASSERT_TRUE(holder.held());
+        HANDLE squatter = INVALID_HANDLE_VALUE;
+        PSECURITY_DESCRIPTOR security = nullptr;
+        if (c.squatter) {
+            ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(c.squatter, SDDL_REVISION_1, &security, nullptr));
+            SECURITY_ATTRIBUTES attributes{sizeof attributes, security, FALSE};
+            squatter = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                          PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, &attributes);
+            ASSERT_NE(squatter, INVALID_HANDLE_VALUE) << ::GetLastError();
+        }
+        const auto later = SingleInstance::claimWorkingFolder([] { return ComeForward{5, ""}; }, place);
+        EXPECT_EQ(later.outcome, Outcome::Unanswered);
+        EXPECT_EQ(later.reason, "ya está abierto en esta carpeta, pero no contesta (" + narrow(pipeName) + ")");
+        if (c.squatter) {
+            // It was sent nothing: what a start wrote before it went could still be read.
+            DWORD noWait = PIPE_NOWAIT;
+            ::SetNamedPipeHandleState(squatter, &noWait, nullptr, nullptr);
+            char sent[64];
+            DWORD got = 0;
+            ::ReadFile(squatter, sent, sizeof sent, &got, nullptr);
+            EXPECT_EQ(std::string(sent, got), "");
+            ::CloseHandle(squatter);
+            ::LocalFree(security);
+        }
+    }
 }
 
 TEST_F(SingleInstanceTest, ManyStartsAtOnceGiveOneProgramThatTakesEveryOtherRequest)
