@@ -356,8 +356,9 @@ SingleInstance::Claim SingleInstance::claimWorkingFolder(const std::function<Com
         }
         // A program that ended before it took the request has left the mutex free: the next
         // round takes it. One that holds the mutex and has not made its pipe yet does so at
-        // once.
-        if (Clock::now() >= deadline) {
+        // once. One that is answering other starts, which many starts at once queue up for,
+        // is given the time a busy program has.
+        if (Clock::now() >= (reach == Reach::Busy ? deadline + kAnswerWait : deadline)) {
             claim.outcome = Outcome::Unanswered;
             claim.reason = "ya está abierto en esta carpeta, pero no contesta (" + narrowed(pipeName) + ")";
             return claim;

@@ -304,24 +304,39 @@ TEST_F(SingleInstanceTest, AStartThatSendsNothingWholeIsNotTakenAndTheProgramSti
                                   + fig::sys::sessionNumber() + L"-" + *fig::sys::currentFolderIdentity();
     for (const BadRequest& bad : requestsThatAreNotWhole) {
         SCOPED_TRACE(bad.what);
-        HANDLE pipe = ::CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << ::GetLastError();
-        DWORD written = 0;
+        // The pipe serves one start at a time: the one before is let go of first.
+        HANDLE pipe = INVALID_HANDLE_VALUE;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (pipe == INVALID_HANDLE_VALUE && std::chrono::steady_clock::now() < until) {
+            pipe = ::CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (pipe == INVALID_HANDLE_VALUE) {
+                ASSERT_EQ(::GetLastError(), DWORD(ERROR_PIPE_BUSY));
+                EXPECT_FALSE(first.instance->takeRequest());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
         // More than the pipe's buffer holds is written by a thread, which the program's
         // parting ends.
         std::thread writer([&] {
+            DWORD written = 0;
             if (!bad.text.empty())
                 ::WriteFile(pipe, bad.text.data(), DWORD(bad.text.size()), &written, nullptr);
         });
         if (!bad.staysConnected) {
             writer.join();
             ::CloseHandle(pipe);
+            EXPECT_FALSE(first.instance->takeRequest());
+            continue;
         }
-        EXPECT_FALSE(first.instance->takeRequest());
-        if (bad.staysConnected) {
-            writer.join();
-            ::CloseHandle(pipe);
+        // Until the program parts from the start that stays, which then finds itself alone.
+        while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr) && std::chrono::steady_clock::now() < until) {
+            EXPECT_FALSE(first.instance->takeRequest());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        EXPECT_FALSE(::PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr)) << "the program never let go";
+        writer.join();
+        ::CloseHandle(pipe);
     }
     Helper later(arguments(L"pedir"), folder.path);
     const auto request = serveWhileRunning(*first.instance, later);
