@@ -62,7 +62,7 @@ windows-files-build: windows-files-deps $(WINFILES_GTEST)/lib/libgtest.a ## buil
 # are the host's (Python, make).
 # A missing BMP suite fails its tests here, as under make test.
 test-windows-files: export FIGURETAS_REQUIRE_BMPSUITE := 1
-test-windows-files: windows-files-build ## build for Windows and run the drawing and files suites under Wine
+test-windows-files: windows-files-build ## build for Windows and run the drawing, files and system suites under Wine
 	$(WINFILES_WITH_SERVER) status=0; for suite in drawing files system; do \
 	    $(WINFILES_WINE) ctest --test-dir $(WINFILES_BUILD)/tests/unit/$$suite --output-on-failure --timeout 300 -j2 \
 	        || status=1; done; exit $$status
