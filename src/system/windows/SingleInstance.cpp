@@ -14,8 +14,9 @@
 
 // One program per user and working folder on Windows. The claim is a named mutex in the
 // session's own namespace, named after the user's SID and the folder's volume serial and file
-// index; the thread that claimed it owns it, and Windows abandons it when the program dies,
-// which the next start takes as a free folder. Beside it the program listens on a named pipe
+// index; the thread that claimed it owns it (the program's main thread, which lives as long as
+// the program), and Windows abandons it when the program dies, which the next start takes as a
+// free folder. Beside it the program listens on a named pipe
 // that only this user may open and that refuses remote clients. A later start, which holds
 // the right to set the foreground window that Windows gives a program the user has just
 // started, passes that right on with AllowSetForegroundWindow to the process that serves the
