@@ -10,6 +10,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cwctype>
 #include <fstream>
@@ -316,27 +317,30 @@ TEST_F(SingleInstanceTest, AStartThatSendsNothingWholeIsNotTakenAndTheProgramSti
             }
         }
         ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-        // More than the pipe's buffer holds is written by a thread, which the program's
-        // parting ends.
-        std::thread writer([&] {
+        // The start is a thread of its own, since more than the pipe's buffer holds is only
+        // written while the program reads; it is done once it has gone, or once the program
+        // has let go of it and it finds itself alone.
+        std::atomic<bool> ended = false;
+        bool letGo = true;
+        std::thread start([&] {
             DWORD written = 0;
             if (!bad.text.empty())
                 ::WriteFile(pipe, bad.text.data(), DWORD(bad.text.size()), &written, nullptr);
-        });
-        if (!bad.staysConnected) {
-            writer.join();
+            if (bad.staysConnected) {
+                while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                letGo = !::PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr);
+            }
             ::CloseHandle(pipe);
-            EXPECT_FALSE(first.instance->takeRequest());
-            continue;
-        }
-        // Until the program parts from the start that stays, which then finds itself alone.
-        while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr) && std::chrono::steady_clock::now() < until) {
+            ended = true;
+        });
+        while (!ended) {
             EXPECT_FALSE(first.instance->takeRequest());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        EXPECT_FALSE(::PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr)) << "the program never let go";
-        writer.join();
-        ::CloseHandle(pipe);
+        start.join();
+        EXPECT_TRUE(letGo) << "the program never let go";
+        EXPECT_FALSE(first.instance->takeRequest());
     }
     Helper later(arguments(L"pedir"), folder.path);
     const auto request = serveWhileRunning(*first.instance, later);
