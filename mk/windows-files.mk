@@ -1,6 +1,6 @@
-# The drawing and files library built for 64-bit Windows with MinGW-w64, core only (no Qt, no
-# SDL), and its unit suites run under Wine: the codec's and the drawing's tests as on Linux, and
-# the Windows file layer's own. Everything lives in build/windows-files: GoogleTest built there
+# The drawing, files and system libraries built for 64-bit Windows with MinGW-w64, core only (no
+# Qt, no SDL), and their unit suites run under Wine: the codec's and the drawing's tests as on
+# Linux, the Windows file layer's own, and one program per folder between real processes. Everything lives in build/windows-files: GoogleTest built there
 # from Debian's sources with the same compiler, and a fresh Wine prefix for every run, made
 # before configuring because listing the tests already runs them under Wine. Wine's server is
 # kept inside too (its socket follows TMPDIR) and is ended when the run ends, pass or fail.
@@ -62,7 +62,7 @@ windows-files-build: windows-files-deps $(WINFILES_GTEST)/lib/libgtest.a ## buil
 # are the host's (Python, make).
 # A missing BMP suite fails its tests here, as under make test.
 test-windows-files: export FIGURETAS_REQUIRE_BMPSUITE := 1
-test-windows-files: windows-files-build ## build for Windows and run the drawing and files suites under Wine
-	$(WINFILES_WITH_SERVER) status=0; for suite in drawing files; do \
+test-windows-files: windows-files-build ## build for Windows and run the drawing, files and system suites under Wine
+	$(WINFILES_WITH_SERVER) status=0; for suite in drawing files system; do \
 	    $(WINFILES_WINE) ctest --test-dir $(WINFILES_BUILD)/tests/unit/$$suite --output-on-failure --timeout 300 -j2 \
 	        || status=1; done; exit $$status

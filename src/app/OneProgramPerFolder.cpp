@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -21,6 +22,10 @@ namespace {
 // Held for the program's whole run: the kernel lets go of it when the program ends, killed
 // or not.
 std::unique_ptr<sys::SingleInstance> claimed;
+
+// How often a program whose system has no descriptor to watch looks for a later start's
+// request.
+constexpr int kLookForRequestsMs = 100;
 
 QString variable(const char* name) { return QString::fromLocal8Bit(std::getenv(name)); }
 
@@ -67,15 +72,24 @@ std::optional<int> endForRunningProgram(const char* executable)
 
 void answerLaterStarts()
 {
-    if (!claimed || claimed->requestDescriptor() < 0)
+    if (!claimed)
         return;
-    // Parented to the application object, it goes with it.
-    auto* notifier = new QSocketNotifier(claimed->requestDescriptor(), QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    const auto answer = [] {
         if (const auto request = claimed->takeRequest())
             toolkit::bringForward(toolkit::frontWindow(), request->x11Time,
                                   QString::fromStdString(request->activationToken));
-    });
+    };
+    // Parented to the application object, the notifier or the timer goes with it.
+    if (claimed->requestDescriptor() >= 0) {
+        auto* notifier = new QSocketNotifier(claimed->requestDescriptor(), QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, answer);
+        return;
+    }
+    // With nothing to watch, a look a few times a second, which costs a wait of no time, is
+    // soon enough for a window that a user asked for with a click.
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, answer);
+    timer->start(kLookForRequestsMs);
 }
 
 void publishMainWindow()

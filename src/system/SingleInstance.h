@@ -63,13 +63,15 @@ public:
 
     // The system's private place for this user's claims: on Linux $XDG_RUNTIME_DIR when it is
     // an absolute folder of this user that no one else may enter, else a folder of the user's
-    // own in the temporary folder. Empty when neither can be had; `reason` then says why.
+    // own in the temporary folder; on Windows the start of the names of this user's mutexes
+    // and pipes, "FIGURETAS-" and the user's SID. Empty when neither can be had; `reason` then
+    // says why.
     static std::string claimPlace(std::string& reason);
 
     virtual ~SingleInstance() = default;
 
-    // A descriptor that becomes readable when a later start asks; -1 where the system brings
-    // the window forward without this program's help.
+    // A descriptor that becomes readable when a later start asks; -1 where the system has
+    // none to watch (Windows), and the program then calls takeRequest every so often.
     virtual int requestDescriptor() const = 0;
 
     // Takes one waiting request and tells its start that it was taken; nothing when none was
