@@ -2,11 +2,13 @@
 clean copy of the tree, checked by lintian, installed with apt-get, started as a new user
 would start it from the menu, and purged without leaving a file behind.
 
-Installing changes the real system, so that part runs only as root (as CI does), only when
-no figuretas package is installed already, and purges the package also when it fails.
+Installing changes the system, so that part runs only as root and only in a throwaway Debian
+system that scripts/debian-root made for the tests (`make test-debian-package`, and the Debian
+13 stage of `make test`), never in a machine's own dpkg, where a real figuretas package may be
+installed; it purges the package also when it fails.
 
-FIGURETAS_PACKAGE names a package built elsewhere (on Debian 12, for a Debian 13 system) to be
-checked and installed in place of one built here; this system's lintian checks it."""
+FIGURETAS_PACKAGE names a package built elsewhere (on the machine that made the throwaway
+system) to be checked and installed in place of one built here; this system's lintian checks it."""
 
 import os
 import shutil
@@ -23,6 +25,8 @@ BUILD_TIMEOUT = 1800
 APT_TIMEOUT = 900
 # Where a package's files and its maintainer scripts' leftovers could lie.
 WATCHED = ("/usr", "/etc", "/opt", "/var/lib/dpkg/info")
+# Written by scripts/debian-root into each system it makes.
+TEST_SYSTEM_MARK = "/etc/figuretas-test-system"
 
 
 def run(*args, cwd=None, timeout=120, env=None):
@@ -138,11 +142,13 @@ class DebianPackage(RealWindowTest):
 
 
     def test_installed_with_apt_the_program_starts_for_a_new_user_and_purge_leaves_nothing(self):
+        if not os.path.exists(TEST_SYSTEM_MARK):
+            self.skipTest("the package is installed only in a throwaway Debian system (`make test-debian-package`); "
+                          "this machine's installed packages stay as they are")
         if os.geteuid() != 0:
             self.skipTest("installing the package into the system needs root (CI runs the tests as root)")
-        if installed():
-            self.skipTest("a figuretas package is installed on this system already; "
-                          "`apt-get purge figuretas` lets this test run")
+        # Each run starts from the system as it was made, without the package.
+        self.assertFalse(installed(), "a figuretas package is installed in the throwaway system already")
         before = paths_under(WATCHED)
         apt_env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
         self.addCleanup(self.purge, apt_env)
