@@ -52,8 +52,16 @@ def paths_under(roots):
     return found
 
 
-def owned_by_a_package(path):
-    return run("dpkg-query", "-S", path)[0] == 0
+def owned_by_packages():
+    """Every path an installed package holds, as `dpkg -L` lists them, read from dpkg's own
+    lists at once: one dpkg-query for each path takes a quarter of a second or more."""
+    owned = set()
+    info = "/var/lib/dpkg/info"
+    for name in os.listdir(info):
+        if name.endswith(".list"):
+            with open(os.path.join(info, name), encoding="utf-8", errors="surrogateescape") as f:
+                owned.update(line.rstrip("\n") for line in f)
+    return owned
 
 
 class DebianPackage(RealWindowTest):
@@ -149,8 +157,16 @@ class DebianPackage(RealWindowTest):
             self.skipTest("installing the package into the system needs root (CI runs the tests as root)")
         # Each run starts from the system as it was made, without the package.
         self.assertFalse(installed(), "a figuretas package is installed in the throwaway system already")
-        before = paths_under(WATCHED)
         apt_env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        # What the package depends on and recommends comes first, as on a school computer that
+        # has a desktop: what it and its triggers make (font, icon and library caches) is theirs,
+        # and the program then runs with what the package's own fields bring and no more.
+        fields = ", ".join(value for value in (run("dpkg-deb", "-f", self.deb, field)[1].strip()
+                                               for field in ("Depends", "Recommends")) if value)
+        code, log = run("apt-get", "-o", "DPkg::Lock::Timeout=600", "satisfy", "-y", fields,
+                        timeout=APT_TIMEOUT, env=apt_env)
+        self.assertEqual(code, 0, log)
+        before = paths_under(WATCHED)
         self.addCleanup(self.purge, apt_env)
         code, log = run("apt-get", "-o", "DPkg::Lock::Timeout=600", "install", "-y", "./" + self.deb_name,
                         cwd=self.out, timeout=APT_TIMEOUT, env=apt_env)
@@ -176,9 +192,13 @@ class DebianPackage(RealWindowTest):
         code, log = self.purge(apt_env)
         self.assertEqual(code, 0, log)
         self.assertFalse(installed())
-        self.assertEqual(sorted(path for path in listed if path not in before and os.path.lexists(path)), [])
+        owned = owned_by_packages()
+        # A folder the package shared with a dependency it brought (the icon theme's folders, in
+        # a system that had no icons before) stays with that dependency.
+        self.assertEqual(sorted(path for path in listed
+                                if path not in before and os.path.lexists(path) and path not in owned), [])
         # Anything else new was put there by another package meanwhile, or it is ours.
-        new = sorted(path for path in paths_under(WATCHED) - before if not owned_by_a_package(path))
+        new = sorted(path for path in paths_under(WATCHED) - before if path not in owned)
         self.assertEqual(new, [])
 
     def purge(self, apt_env):
