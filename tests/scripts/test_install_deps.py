@@ -22,13 +22,18 @@ case "$last" in
     *) awk -F '\t' -v name="$last" '$2 == name { print $1; found = 1 } END { exit !found }' "$FAKE_TABLE" ;;
 esac
 """
-# `apt-cache show -- NAME` knows the names in $FAKE_KNOWN, one a line.
+# apt keeps its package lists in $FAKE_LISTS: `apt-get update` fetches them, and only then
+# does `apt-cache show -- NAME` know the names in $FAKE_KNOWN, one a line.
+FAKE_APT_CONFIG = """#!/bin/sh
+echo "lists='$FAKE_LISTS/'"
+"""
 FAKE_APT_CACHE = """#!/bin/sh
 for last; do :; done
-grep -qxF -- "$last" "$FAKE_KNOWN"
+ls "$FAKE_LISTS" | grep -q _Packages && grep -qxF -- "$last" "$FAKE_KNOWN"
 """
-FAKE_RECORDER = """#!/bin/sh
-echo "$(basename "$0") $*" >>"$FAKE_CALLS"
+FAKE_APT_GET = """#!/bin/sh
+echo "apt-get $*" >>"$FAKE_CALLS"
+case " $* " in *" update "*) : >"$FAKE_LISTS/deb.debian.org_debian_dists_bookworm_main_binary-amd64_Packages" ;; esac
 """
 # sudo runs what it is given, after writing it down.
 FAKE_SUDO = """#!/bin/sh
@@ -43,8 +48,8 @@ class InstallDeps(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.tmp)
         self.bin = os.path.join(self.tmp, "bin")
         os.mkdir(self.bin)
-        for name, text in (("dpkg-query", FAKE_DPKG_QUERY), ("apt-cache", FAKE_APT_CACHE), ("apt-get", FAKE_RECORDER),
-                           ("sudo", FAKE_SUDO)):
+        for name, text in (("dpkg-query", FAKE_DPKG_QUERY), ("apt-config", FAKE_APT_CONFIG),
+                           ("apt-cache", FAKE_APT_CACHE), ("apt-get", FAKE_APT_GET), ("sudo", FAKE_SUDO)):
             with open(os.path.join(self.bin, name), "w", encoding="utf-8") as f:
                 f.write(text)
             os.chmod(os.path.join(self.bin, name), 0o755)
@@ -53,7 +58,12 @@ class InstallDeps(unittest.TestCase):
         self.known = os.path.join(self.tmp, "known")
         self.listed = self.names_asked_for_with_nothing_installed()
 
-    def run_script(self, rows, *groups, known=(), status=0):
+    def run_script(self, rows, *groups, known=(), status=0, lists_fetched=True):
+        lists = os.path.join(self.tmp, "lists")
+        shutil.rmtree(lists, ignore_errors=True)
+        os.mkdir(lists)
+        if lists_fetched:
+            open(os.path.join(lists, "deb.debian.org_debian_dists_bookworm_main_binary-amd64_Packages"), "w").close()
         with open(self.table, "w", encoding="utf-8") as f:
             f.writelines("\t".join(row) + "\n" for row in rows)
         with open(self.known, "w", encoding="utf-8") as f:
@@ -61,7 +71,7 @@ class InstallDeps(unittest.TestCase):
         if os.path.exists(self.calls):
             os.remove(self.calls)
         env = dict(os.environ, PATH=self.bin + ":/usr/bin:/bin", FAKE_TABLE=self.table, FAKE_CALLS=self.calls,
-                   FAKE_KNOWN=self.known)
+                   FAKE_KNOWN=self.known, FAKE_LISTS=lists)
         done = subprocess.run(["sh", SCRIPT, *groups], env=env, capture_output=True, timeout=60)
         self.assertEqual(done.returncode, status, done.stderr.decode())
         self.stderr = done.stderr.decode()
@@ -121,6 +131,14 @@ class InstallDeps(unittest.TestCase):
         # kglobalacceld is on Debian 13, not on Debian 12.
         self.assertNotIn("kglobalacceld", self.listed)
         self.assertIn("kglobalacceld", self.names_asked_for_with_nothing_installed(known=["kglobalacceld"]))
+        # A fresh minimal system has no package lists yet: they are fetched, once, before apt
+        # is asked whether it knows the name.
+        calls = self.run_script([], known=["kglobalacceld"], lists_fetched=False)
+        self.assertEqual([call for call in calls if "update" in call], [calls[0]])
+        self.assertIn("kglobalacceld", self.installed_names(calls))
+        # Where every name is installed, nothing is fetched.
+        rows = [("install ok installed", name, "") for name in self.listed + ["kglobalacceld"]]
+        self.assertEqual(self.run_script(rows, known=["kglobalacceld"]), [])
 
 
 if __name__ == "__main__":
