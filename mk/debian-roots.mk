@@ -1,5 +1,6 @@
 # Throwaway Debian systems that scripts/debian-root makes and keeps in DEBIAN_ROOTS, one folder
-# per release (debian12, debian13), each made again when the list of its packages changes.
+# per release named by its code name (bookworm, trixie), each made again when the list of its
+# packages changes. (The folder debian13 there is the older layout's, which nothing uses now.)
 # Each run there starts from the system as it was made and leaves it so; this machine's own
 # installed packages are never changed.
 # - On Debian 12, `make test` also builds and runs the ordinary suite inside a Debian 13
@@ -13,10 +14,10 @@
 #   real-window test and a package check need (groups xserver and package-check): the
 #   package's own dependencies must bring the rest.
 DEBIAN_ROOTS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas
-DEBIAN13_CACHE ?= $(DEBIAN_ROOTS)/debian13
+DEBIAN13_CACHE ?= $(DEBIAN_ROOTS)/trixie
 # "12 bookworm" on Debian 12: the release's number and code name.
 HOST_DEBIAN := $(shell . /etc/os-release 2>/dev/null; [ "$$ID" = debian ] && echo "$$VERSION_ID $$VERSION_CODENAME")
-HOST_DEBIAN_CACHE ?= $(DEBIAN_ROOTS)/debian$(word 1,$(HOST_DEBIAN))
+HOST_DEBIAN_CACHE ?= $(DEBIAN_ROOTS)/$(word 2,$(HOST_DEBIAN))
 # Inside, as the real-window tests' CMakeLists.txt sets it for them.
 PACKAGE_TEST_ENV = FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEB_FILE)) \
     FIGURETAS_DATA=/srv/figuretas/checkout/data/bases PYTHONPATH=/srv/figuretas/checkout/tests PYTHONDONTWRITEBYTECODE=1
