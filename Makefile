@@ -1,6 +1,8 @@
 # The front door. `make run` builds and starts the program in a prepared working folder;
 # `make test` installs what is missing, builds and runs every test headless. `make help`
 # lists every target: a rule line that ends in "## text" is listed with that text.
+# Each target installs the groups of Debian packages it needs (scripts/install-deps GROUP...):
+# building and running the program need a fraction of what the tests need.
 
 RELEASE := build/release
 TESTBUILD := build/test
@@ -9,6 +11,9 @@ WORKDIR := work
 # Where the working folder was before it moved out of build/.
 OLD_WORKDIR := $(RELEASE)/work
 CMAKE_GEN := -G Ninja
+INSTALL_DEPS := ./scripts/install-deps
+# How `make build` configures build/release: the program alone, as a user builds it.
+RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DFIGURETAS_TESTS=OFF -DFIGURETAS_BENCHMARKS=OFF
 
 .PHONY: help deps run workdir build test install clean
 
@@ -17,16 +22,15 @@ help: ## this list
 	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*::?[^=]*## / { sub(/:.*/, "", $$1); printf "  %-16s %s\n", $$1, $$2 }' \
 	    $(MAKEFILE_LIST)
 
-deps: ## install the Debian packages that are missing (scripts/install-deps)
-	./scripts/install-deps
+deps: ## install every Debian package the targets need that is missing (scripts/install-deps)
+	$(INSTALL_DEPS)
 
-# Configured once: later builds leave it to Ninja, which runs CMake again by itself when a
-# CMakeLists.txt changes.
-$(RELEASE)/build.ninja:
-	cmake -S . -B $(RELEASE) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-
-# Only the program: the tests and benchmarks are built and run in their own trees.
-build: deps $(RELEASE)/build.ninja ## build the program alone in build/release
+# Only the program: the tests and benchmarks are built and run in their own trees. What
+# building and running need comes first. Configured once: later builds leave it to Ninja,
+# which runs CMake again by itself when a CMakeLists.txt changes.
+build: ## build the program alone in build/release
+	$(INSTALL_DEPS) build run
+	test -f $(RELEASE)/build.ninja || cmake -S . -B $(RELEASE) $(CMAKE_GEN) $(RELEASE_OPTIONS)
 	cmake --build $(RELEASE) --target FIGURETAS
 
 # The working folder holds the installed data in bases/ and the user's drawings in Dibujos/.
@@ -47,16 +51,18 @@ run: workdir build ## build and start the program in work/
 
 # Every test runs here: one that needs the BMP suite fails when it is missing, not skips.
 test: export FIGURETAS_REQUIRE_BMPSUITE := 1
-test: test-suite ## build in build/test and run every test, then the extra stages (Debian 13, fuzzing, sanitizers)
+test: test-suite ## build in build/test and run every test, then the extra stages (Debian systems, fuzzing, sanitizers)
 	$(MAKE) --no-print-directory test-extra
 
 # The ordinary suite alone, as `make test` runs it before its extra stages; the Debian 13
 # system runs it too. SUITE_EXCLUDE, a CTest label, leaves its tests out there, by name.
+# First the program is built as `make build` and `make deb` build it, every warning an error
+# (`make test-warnings`, mk/warnings.mk).
 # The tests' temporary folder (TMPDIR) is the run's own and goes when ctest ends; anything a
 # test left in it fails the run.
 .PHONY: test-suite
 test-suite: export FIGURETAS_REQUIRE_BMPSUITE := 1
-test-suite: deps ## build in build/test and run the ordinary suite only [SUITE_EXCLUDE=label]
+test-suite: deps test-warnings ## build in build/test and run the ordinary suite only [SUITE_EXCLUDE=label]
 	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIGURETAS_WERROR=ON
 	cmake --build $(TESTBUILD)
 	$(if $(SUITE_EXCLUDE),cd $(TESTBUILD) && ctest -N -L '^$(SUITE_EXCLUDE)$$' | \
@@ -68,7 +74,7 @@ test-suite: deps ## build in build/test and run the ordinary suite only [SUITE_E
 
 # Areas that add test stages (sanitizers, fuzzing) hang them on this target in mk/*.mk.
 .PHONY: test-extra
-test-extra:: ## only the stages after the ordinary tests (sanitizers, fuzzing)
+test-extra:: ## only the stages after the ordinary tests (Debian systems, fuzzing, sanitizers)
 	@true
 
 PREFIX ?= /usr/local

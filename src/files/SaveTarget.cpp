@@ -130,7 +130,9 @@ private:
         target_.folder = Descriptor(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!target_.folder.valid())
             fail(errno);
-        walked_ = absolute ? "/" : "";
+        // Assigned as a count of characters, not from a literal: GCC 12 at -O3 inlines the
+        // literal's copy and warns of an overlap that cannot happen (-Wrestrict).
+        walked_.assign(absolute ? 1 : 0, '/');
     }
 
     // O_NOFOLLOW: a folder swapped for a link since it was looked at is not entered.

@@ -2,11 +2,13 @@
 clean copy of the tree, checked by lintian, installed with apt-get, started as a new user
 would start it from the menu, and purged without leaving a file behind.
 
-Installing changes the real system, so that part runs only as root (as CI does), only when
-no figuretas package is installed already, and purges the package also when it fails.
+Installing changes the system, so that part runs only as root and only in a throwaway Debian
+system that scripts/debian-root made for the tests (`make test-debian-package`, and the Debian
+13 stage of `make test`), never in a machine's own dpkg, where a real figuretas package may be
+installed; it purges the package also when it fails.
 
-FIGURETAS_PACKAGE names a package built elsewhere (on Debian 12, for a Debian 13 system) to be
-checked and installed in place of one built here; this system's lintian checks it."""
+FIGURETAS_PACKAGE names a package built elsewhere (on the machine that made the throwaway
+system) to be checked and installed in place of one built here; this system's lintian checks it."""
 
 import os
 import shutil
@@ -23,6 +25,8 @@ BUILD_TIMEOUT = 1800
 APT_TIMEOUT = 900
 # Where a package's files and its maintainer scripts' leftovers could lie.
 WATCHED = ("/usr", "/etc", "/opt", "/var/lib/dpkg/info")
+# Written by scripts/debian-root into each system it makes.
+TEST_SYSTEM_MARK = "/etc/figuretas-test-system"
 
 
 def run(*args, cwd=None, timeout=120, env=None):
@@ -48,8 +52,16 @@ def paths_under(roots):
     return found
 
 
-def owned_by_a_package(path):
-    return run("dpkg-query", "-S", path)[0] == 0
+def owned_by_packages():
+    """Every path an installed package holds, as `dpkg -L` lists them, read from dpkg's own
+    lists at once: one dpkg-query for each path takes a quarter of a second or more."""
+    owned = set()
+    info = "/var/lib/dpkg/info"
+    for name in os.listdir(info):
+        if name.endswith(".list"):
+            with open(os.path.join(info, name), encoding="utf-8", errors="surrogateescape") as f:
+                owned.update(line.rstrip("\n") for line in f)
+    return owned
 
 
 class DebianPackage(RealWindowTest):
@@ -138,13 +150,23 @@ class DebianPackage(RealWindowTest):
 
 
     def test_installed_with_apt_the_program_starts_for_a_new_user_and_purge_leaves_nothing(self):
+        if not os.path.exists(TEST_SYSTEM_MARK):
+            self.skipTest("the package is installed only in a throwaway Debian system (`make test-debian-package`); "
+                          "this machine's installed packages stay as they are")
         if os.geteuid() != 0:
             self.skipTest("installing the package into the system needs root (CI runs the tests as root)")
-        if installed():
-            self.skipTest("a figuretas package is installed on this system already; "
-                          "`apt-get purge figuretas` lets this test run")
-        before = paths_under(WATCHED)
+        # Each run starts from the system as it was made, without the package.
+        self.assertFalse(installed(), "a figuretas package is installed in the throwaway system already")
         apt_env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        # What the package depends on and recommends comes first, as on a school computer that
+        # has a desktop: what it and its triggers make (font, icon and library caches) is theirs,
+        # and the program then runs with what the package's own fields bring and no more.
+        fields = ", ".join(value for value in (run("dpkg-deb", "-f", self.deb, field)[1].strip()
+                                               for field in ("Depends", "Recommends")) if value)
+        code, log = run("apt-get", "-o", "DPkg::Lock::Timeout=600", "satisfy", "-y", fields,
+                        timeout=APT_TIMEOUT, env=apt_env)
+        self.assertEqual(code, 0, log)
+        before = paths_under(WATCHED)
         self.addCleanup(self.purge, apt_env)
         code, log = run("apt-get", "-o", "DPkg::Lock::Timeout=600", "install", "-y", "./" + self.deb_name,
                         cwd=self.out, timeout=APT_TIMEOUT, env=apt_env)
@@ -170,9 +192,13 @@ class DebianPackage(RealWindowTest):
         code, log = self.purge(apt_env)
         self.assertEqual(code, 0, log)
         self.assertFalse(installed())
-        self.assertEqual(sorted(path for path in listed if path not in before and os.path.lexists(path)), [])
+        owned = owned_by_packages()
+        # A folder the package shared with a dependency it brought (the icon theme's folders, in
+        # a system that had no icons before) stays with that dependency.
+        self.assertEqual(sorted(path for path in listed
+                                if path not in before and os.path.lexists(path) and path not in owned), [])
         # Anything else new was put there by another package meanwhile, or it is ours.
-        new = sorted(path for path in paths_under(WATCHED) - before if not owned_by_a_package(path))
+        new = sorted(path for path in paths_under(WATCHED) - before if path not in owned)
         self.assertEqual(new, [])
 
     def purge(self, apt_env):
