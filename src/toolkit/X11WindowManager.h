@@ -2,6 +2,7 @@
 
 #include <QMargins>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -31,5 +32,15 @@ std::optional<QMargins> x11FrameExtents(QWidget* window);
 // has begun to manage, waited for a moment after the window was mapped. Nothing off X11 or in
 // time.
 std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window);
+
+} // namespace fig::toolkit
+
+namespace fig::toolkit {
+
+// Calls `framed` with each frame the X11 window manager sets on the created top-level window
+// from now on, in the manager's pixels, for as long as `framed` returns true. An early answer to
+// the frame request may differ from the frame the manager then draws (gnome-shell at 200 %
+// answers 88 pixels for a title bar it draws 74 high). Off X11 nothing is followed.
+void x11FollowFrameExtents(QWidget* window, std::function<bool(const QMargins&)> framed);
 
 } // namespace fig::toolkit
