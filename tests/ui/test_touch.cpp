@@ -24,7 +24,7 @@ namespace {
 const QPoint kDrawingOrigin(16, 48);  // Image1's top-left corner in the main window
 
 // One step of a finger sequence, at drawing coordinates; `Hold` keeps every finger still
-// for the long-press time, and `Wait` for less than half of it.
+// for the long-press time, and `Wait` for a quarter of it.
 struct Step {
     enum Kind { Down, Move, Up, Hold, Wait } kind;
     int finger = 0;
@@ -150,7 +150,6 @@ protected:
             switch (s.kind) {
             case Step::Down:
                 fingers_->press(s.finger, at, w);
-                sinceDown_.start();
                 break;
             case Step::Move:
                 fingers_->move(s.finger, at, w);
@@ -165,17 +164,21 @@ protected:
                 QApplication::processEvents();
                 continue;
             case Step::Wait:
-                QTest::qWait(kHoldMs / 3);
+                QTest::qWait(kHoldMs / 4);
                 continue;
             }
             for (int other : down_)
                 if (other != s.finger)
                     fingers_->stationary(other);
             fingers_->commit();
-            if (s.kind == Step::Down)
+            // Counted from once the press has been handled, so no wait ends before the
+            // long-press time the area counts.
+            if (s.kind == Step::Down) {
+                sinceDown_.start();
                 down_.insert(s.finger);
-            else if (s.kind == Step::Up)
+            } else if (s.kind == Step::Up) {
                 down_.erase(s.finger);
+            }
         }
         QApplication::processEvents();
     }
@@ -186,7 +189,7 @@ protected:
         return device;
     }
 
-    static constexpr int kHoldMs = 400;
+    static constexpr int kHoldMs = 600;
     Surface blank_;
     std::optional<QTest::QTouchEventSequence> fingers_;
     std::set<int> down_;
@@ -250,8 +253,8 @@ TEST_F(Touch, ALongPressOnAControlIsAClickThere)
 // A mouse held still is no long press: it stays the button it is.
 TEST_F(Touch, AMouseHeldStillStaysALeftPress)
 {
-    sinceDown_.start();
     pressOnDrawing(Qt::LeftButton, 50, 60);
+    sinceDown_.start();
     runWithFingers({hold});
     releaseOnDrawing(Qt::LeftButton, 90, 60);
     EXPECT_EQ(differences(pixelsIn(canvas(), clBlack), referenceLine(50, 60, 90, 60, 200, 200)), "");
