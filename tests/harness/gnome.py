@@ -138,3 +138,36 @@ class Gnome(DesktopSession):
                 raise RuntimeError("gnome-shell refused the screenshot")
             with Image.open(path) as picture:
                 return picture.convert("RGB")
+
+
+def apply_scale(session, scale):
+    """Scales the session's one monitor, as GNOME's display settings do, and tells the X
+    clients the matching Xft.dpi, as GNOME's settings daemon does for Xwayland. Raises
+    DesktopUnavailable where mutter does not offer the scale for the monitor's size."""
+    import dbus
+    import Xlib.Xatom
+    import Xlib.display
+    config = dbus.Interface(session.bus.get_object("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig"),
+                            "org.gnome.Mutter.DisplayConfig")
+    serial, monitors, _, _ = config.GetCurrentState()
+    (connector, *_), modes, _ = monitors[0]
+    mode = next(m for m in modes if m[6].get("is-current"))
+    if not any(abs(s - scale) < 1e-6 for s in mode[5]):
+        raise DesktopUnavailable(f"mutter offers no scale {scale} for {mode[0]}, only {list(map(float, mode[5]))}")
+    # Method 1: for this session only, with nothing to confirm.
+    config.ApplyMonitorsConfig(serial, dbus.UInt32(1),
+                               [(0, 0, float(scale), dbus.UInt32(0), True, [(connector, mode[0], {})])], {})
+    if not wait_for(lambda: float(config.GetCurrentState()[2][0][2]) == scale):
+        raise DesktopUnavailable(f"mutter did not take the scale {scale}")
+    env = dict(os.environ)
+    if session.xauthority:
+        os.environ["XAUTHORITY"] = session.xauthority
+    try:
+        d = Xlib.display.Display(session.display)
+    finally:
+        os.environ.clear()
+        os.environ.update(env)
+    d.screen().root.change_property(d.intern_atom("RESOURCE_MANAGER"), Xlib.Xatom.STRING, 8,
+                                    f"Xft.dpi:\t{round(96 * scale)}\n".encode())
+    d.sync()
+    d.close()
