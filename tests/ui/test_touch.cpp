@@ -267,12 +267,14 @@ class Pen : public Touch {
 protected:
     void send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y)
     {
-        static QPointingDevice pen(QStringLiteral("pen"), 4711, QInputDevice::DeviceType::Stylus,
-                                   QPointingDevice::PointerType::Pen,
-                                   QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+        // Owned by the application, which outlives every test.
+        static QPointingDevice* pen = new QPointingDevice(
+            QStringLiteral("pen"), 4711, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, QString(),
+            QPointingDeviceUniqueId(), qApp);
         QWindow* w = Form1->windowHandle();
         const QPointF at = kDrawingOrigin + QPoint(x, y);
-        QMouseEvent event(type, at, at, w->mapToGlobal(at), button, held, {}, &pen);
+        QMouseEvent event(type, at, at, w->mapToGlobal(at), button, held, {}, pen);
         QApplication::sendEvent(w, &event);
         QApplication::processEvents();
     }
