@@ -1,14 +1,19 @@
 """Two screens side by side, a laptop's and a projector's, as one X screen split in two
 monitors: each window of the program opens whole on the screen with the pointer, centred on
-it, and a screen unplugged while the program runs leaves no window out of sight."""
+it, and a screen unplugged while the program runs leaves no window out of sight. And a window
+manager whose early answer about its frame differs from the frame it then draws, as
+gnome-shell's does at 200 %: the window stands centred with the frame drawn."""
 
 import Xlib.display
 import Xlib.ext.randr
 from Xlib.protocol import rq
 
+import controls
 import texts
 from e2e_case import RealWindowTest, main
 from harness.processes import wait_for
+from harness.windowmanagers import XProperties
+from test_late_frame import TITLE_BAR, LateFrameManager
 
 LAPTOP = (0, 0, 1280, 800)
 PROJECTOR = (1280, 0, 1024, 768)
@@ -109,6 +114,30 @@ class TwoScreens(RealWindowTest):
         p.stroke((10, 10), (60, 80))
         self.assertStatus(p, texts.PINTADO)
         self.quit(p)
+
+
+class EarlyAnswerOffManager(LateFrameManager):
+    """Answers the frame request at once with a title bar taller than the one it draws once it
+    has mapped the window."""
+    EARLY = [0, 0, TITLE_BAR + 7, 0]
+
+    def _frame(self, window, extents):
+        super()._frame(window, extents if any(extents) else self.EARLY)
+
+
+class UnderAnEarlyAnswerThatIsOff(RealWindowTest):
+
+    def test_the_main_window_stands_centred_with_the_frame_drawn(self):
+        manager = EarlyAnswerOffManager(self.x.display)
+        self.addCleanup(manager.close)
+        props = XProperties(self.x.display)
+        self.addCleanup(props.close)
+        p = self.start_shown()
+        width, height = controls.MAIN_SIZE
+        centred = ((self.screen[0] - width) // 2, (self.screen[1] - height - TITLE_BAR) // 2 + TITLE_BAR, width, height)
+        self.assertTrue(wait_for(lambda: props.client_rect(p.window) == centred),
+                        f"the window stands at {props.client_rect(p.window)}, not at {centred}")
+        self.assertEqual(props.values(p.window, "_NET_FRAME_EXTENTS"), [0, 0, TITLE_BAR, 0])
 
 
 if __name__ == "__main__":
