@@ -143,7 +143,8 @@ class Gnome(DesktopSession):
 def apply_scale(session, scale):
     """Scales the session's one monitor, as GNOME's display settings do, and tells the X
     clients the matching Xft.dpi, as GNOME's settings daemon does for Xwayland. Raises
-    DesktopUnavailable where mutter does not offer the scale for the monitor's size."""
+    DesktopUnavailable where mutter does not offer the scale for the monitor's size; fractional
+    scales need the session started with mutter's scale-monitor-framebuffer feature."""
     import dbus
     import Xlib.Xatom
     import Xlib.display
@@ -152,8 +153,11 @@ def apply_scale(session, scale):
     serial, monitors, _, _ = config.GetCurrentState()
     (connector, *_), modes, _ = monitors[0]
     mode = next(m for m in modes if m[6].get("is-current"))
-    if not any(abs(s - scale) < 1e-6 for s in mode[5]):
+    # Mutter offers fractional scales that fit the mode's pixels, such as 1.5023 for 150 %.
+    offered = [float(s) for s in mode[5] if abs(float(s) - scale) < 0.01]
+    if not offered:
         raise DesktopUnavailable(f"mutter offers no scale {scale} for {mode[0]}, only {list(map(float, mode[5]))}")
+    scale = offered[0]
     # Method 1: for this session only, with nothing to confirm.
     config.ApplyMonitorsConfig(serial, dbus.UInt32(1),
                                [(0, 0, float(scale), dbus.UInt32(0), True, [(connector, mode[0], {})])], {})
