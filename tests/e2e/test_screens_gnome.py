@@ -37,10 +37,5 @@ class GnomeAtTwice(OnADesktop):
         self.assertLessEqual(max(centre_offset(frame, self.screen)), 2, f"frame {frame} not centred on {self.screen}")
 
 
-def load_tests(loader, tests, pattern):
-    # The desktop's other tests, which the class inherits, run at 100 % in their own script.
-    return unittest.TestSuite([GnomeAtTwice("test_the_main_window_frame_stands_centred")])
-
-
 if __name__ == "__main__":
     unittest.main(verbosity=2)

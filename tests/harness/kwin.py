@@ -118,6 +118,24 @@ class FakeInput:
         self._send(self.fake, self.KEYBOARD_KEY, struct.pack("<II", code, 1 if pressed else 0))
         self._roundtrip()
 
+    # A finger on kwin's fake touch screen, in the output's coordinates; each change is one
+    # frame of touch events.
+    TOUCH_DOWN, TOUCH_MOTION, TOUCH_UP, TOUCH_FRAME = 4, 5, 6, 8
+
+    def touch_down(self, finger, x, y):
+        self._touch(self.TOUCH_DOWN, struct.pack("<Iii", finger, int(x * 256), int(y * 256)))
+
+    def touch_motion(self, finger, x, y):
+        self._touch(self.TOUCH_MOTION, struct.pack("<Iii", finger, int(x * 256), int(y * 256)))
+
+    def touch_up(self, finger):
+        self._touch(self.TOUCH_UP, struct.pack("<I", finger))
+
+    def _touch(self, opcode, args):
+        self._send(self.fake, opcode, args)
+        self._send(self.fake, self.TOUCH_FRAME)
+        self._roundtrip()
+
     def close(self):
         self.sock.close()
 
@@ -244,6 +262,15 @@ class KWin(DesktopSession):
             self._input.key(k, True)
         for k in reversed(keys):
             self._input.key(k, False)
+
+    def touch_down(self, x, y, finger=0):
+        self._input.touch_down(finger, x, y)
+
+    def touch_move(self, x, y, finger=0):
+        self._input.touch_motion(finger, x, y)
+
+    def touch_up(self, finger=0):
+        self._input.touch_up(finger)
 
     # What the screen shows.
 
