@@ -6,25 +6,15 @@ import unittest
 
 import texts
 from desktop_case import OnADesktop, centre_offset
-from harness.desktop import DesktopUnavailable
-from harness.gnome import Gnome, apply_scale
+from harness.gnome import scaled
 from harness.processes import wait_for
 
 
-class LargeGnome(Gnome):
-    # Mutter offers 200 % only where the monitor stays 800 x 480 or larger at that scale.
-    width, height = 2560, 1600
-
-
 class GnomeAtTwice(OnADesktop):
-    desktop = LargeGnome
+    # A session mutter cannot scale so is skipped as a desktop that cannot run here.
+    desktop = scaled(2.0)
 
     def test_the_main_window_frame_stands_centred(self):
-        try:
-            apply_scale(self.session, 2.0)
-        except DesktopUnavailable as e:
-            self.report(f"SKIPPED: {e}")
-            self.skipTest(str(e))
         p = self.start()
         main = self.wait_x_window(texts.MAIN_CAPTION_RE)
         # Where the window stands once the desktop has framed it: a placement put right a

@@ -16,7 +16,7 @@ import tempfile
 from PIL import Image
 
 from harness.desktop import Bus, DesktopSession, DesktopUnavailable, help_text
-from harness.processes import wait_for
+from harness.processes import run, wait_for
 
 # Keys by their evdev codes, as the remote-desktop interface takes them (its keysym requests
 # lose Tab on the way).
@@ -146,8 +146,6 @@ def apply_scale(session, scale):
     DesktopUnavailable where mutter does not offer the scale for the monitor's size; fractional
     scales need the session started with mutter's scale-monitor-framebuffer feature."""
     import dbus
-    import Xlib.Xatom
-    import Xlib.display
     config = dbus.Interface(session.bus.get_object("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig"),
                             "org.gnome.Mutter.DisplayConfig")
     serial, monitors, _, _ = config.GetCurrentState()
@@ -163,15 +161,24 @@ def apply_scale(session, scale):
                                [(0, 0, float(scale), dbus.UInt32(0), True, [(connector, mode[0], {})])], {})
     if not wait_for(lambda: float(config.GetCurrentState()[2][0][2]) == scale):
         raise DesktopUnavailable(f"mutter did not take the scale {scale}")
-    env = dict(os.environ)
+    # xprop, not python-xlib, whose second connection in a process that has used RandR fails.
+    env = dict(os.environ, DISPLAY=session.display)
     if session.xauthority:
-        os.environ["XAUTHORITY"] = session.xauthority
-    try:
-        d = Xlib.display.Display(session.display)
-    finally:
-        os.environ.clear()
-        os.environ.update(env)
-    d.screen().root.change_property(d.intern_atom("RESOURCE_MANAGER"), Xlib.Xatom.STRING, 8,
-                                    f"Xft.dpi:\t{round(96 * scale)}\n".encode())
-    d.sync()
-    d.close()
+        env["XAUTHORITY"] = session.xauthority
+    run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+         f"Xft.dpi:\t{round(96 * scale)}\n"], env=env)
+
+
+def scaled(scale):
+    """A GNOME session class whose one monitor is scaled so, on a monitor large enough for
+    mutter to offer 200 % (it keeps every scaled monitor 800 x 480 or larger)."""
+
+    class ScaledGnome(Gnome):
+        width, height = 2560, 1600
+
+        def _ready(self):
+            super()._ready()
+            apply_scale(self, scale)
+
+    ScaledGnome.scale = scale
+    return ScaledGnome

@@ -344,3 +344,15 @@ def _windows(self):
 
 
 KWin.windows = _windows
+
+
+def scaled(scale):
+    """A kwin session class whose virtual output is scaled so (kwin_wayland --scale); the
+    output keeps the session's size in logical pixels."""
+
+    class ScaledKWin(KWin):
+        def _spawn_compositor(self, command, env):
+            super()._spawn_compositor(command + ["--scale", str(scale)], env)
+
+    ScaledKWin.scale = scale
+    return ScaledKWin
