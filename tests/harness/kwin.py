@@ -346,13 +346,28 @@ def _windows(self):
 KWin.windows = _windows
 
 
-def scaled(scale):
+def scaled(scale, clients_scale_themselves=False):
     """A kwin session class whose virtual output is scaled so (kwin_wayland --scale); the
-    output keeps the session's size in logical pixels."""
+    output keeps the session's size in logical pixels. With clients_scale_themselves, X11
+    programs draw at the scale themselves, as Plasma's "Legacy applications: apply scaling
+    themselves" has them: kwin does not enlarge Xwayland's windows, and the X clients are told
+    the matching Xft.dpi, as Plasma's session tells them."""
 
     class ScaledKWin(KWin):
         def _spawn_compositor(self, command, env):
+            if clients_scale_themselves:
+                with open(os.path.join(self.config, "kwinrc"), "a") as f:
+                    f.write(f"\n[Xwayland]\nScale={scale}\n")
             super()._spawn_compositor(command + ["--scale", str(scale)], env)
+
+        def _ready(self):
+            super()._ready()
+            if clients_scale_themselves:
+                env = dict(os.environ, DISPLAY=self.display)
+                if self.xauthority:
+                    env["XAUTHORITY"] = self.xauthority
+                run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                     f"Xft.dpi:\t{round(96 * scale)}\n"], env=env)
 
     ScaledKWin.scale = scale
     return ScaledKWin
