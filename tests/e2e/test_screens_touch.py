@@ -1,19 +1,21 @@
-"""A finger on KDE Plasma's touch screen (kwin's fake touch input), through Xwayland as the
-session starts the program: a drag draws a stroke, and a long press stamps a head while the
-finger is still down, as a right click there does."""
+"""A finger on the touch screens of KDE Plasma (kwin's fake touch input) and GNOME (the
+compositor's remote-desktop touch, on a screen-cast stream), through Xwayland as the sessions
+start the program: a drag draws a stroke, and a long press stamps a head while the finger is
+still down, as a right click there does."""
+
+from Xlib.ext import xinput
 
 import controls
 from desktop_case import OnADesktop
 from e2e_case import main
+from harness.gnome import Gnome
 from harness.kwin import KWin
 from harness.processes import wait_for
 
 BLACK = (0, 0, 0)
 
 
-class FingerOnKde(OnADesktop):
-    desktop = KWin
-
+class Finger:
     def test_a_drag_draws_and_a_long_press_stamps(self):
         p = self.start()
         main_window = self.wait_main_shown(p)
@@ -42,6 +44,23 @@ class FingerOnKde(OnADesktop):
         self.session.touch_up()
         self.assertTrue(stamped, "a long press stamped nothing")
         self.assertIsNone(p.wait_exit(timeout=0.2), "the program ended")
+
+
+class FingerOnKde(Finger, OnADesktop):
+    desktop = KWin
+
+
+class FingerOnGnome(Finger, OnADesktop):
+    desktop = Gnome
+
+    def setUp(self):
+        super().setUp()
+        # GNOME makes its virtual touch screen at the first touch, which it loses; the program
+        # starts once Xwayland offers the touch screen, so that every touch it is sent counts.
+        self.session.prepare_touch()
+        self.assertTrue(wait_for(lambda: any(d.name.startswith("xwayland-touch") for d in
+                                             xinput.query_device(self.props.d, xinput.AllDevices).devices)),
+                        "Xwayland never offered a touch screen")
 
 
 if __name__ == "__main__":

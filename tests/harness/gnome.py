@@ -11,6 +11,7 @@ org.gnome.Screenshot.
 
 import glob
 import os
+import subprocess
 import tempfile
 
 from PIL import Image
@@ -128,6 +129,28 @@ class Gnome(DesktopSession):
         for k in reversed(keys):
             self._input.NotifyKeyboardKeycode(k, False)
 
+    # A finger, in the monitor's coordinates, on a touch screen made at the first touch.
+
+    def prepare_touch(self):
+        """Makes the touch screen now, before a program starts: Xwayland offers its X clients
+        a touch device only from the first touch on, and a program started earlier loses its
+        first touch."""
+        self._touch_screen()
+
+    def touch_down(self, x, y, finger=0):
+        self._touch_screen().down(x, y, finger)
+
+    def touch_move(self, x, y, finger=0):
+        self._touch_screen().move(x, y, finger)
+
+    def touch_up(self, finger=0):
+        self._touch_screen().up(finger)
+
+    def _touch_screen(self):
+        if getattr(self, "_touch", None) is None:
+            self._touch = _Touch(self)
+        return self._touch
+
     # What the screen shows.
 
     def screenshot(self):
@@ -182,3 +205,51 @@ def scaled(scale):
 
     ScaledGnome.scale = scale
     return ScaledGnome
+
+
+class _Touch:
+    """A touch screen on the session's monitor, through the compositor's remote-desktop
+    interface: its touch requests go to a screen-cast stream of the monitor, which mutter
+    makes with PipeWire, so a PipeWire server of the session's own runs beside it."""
+
+    def __init__(self, session):
+        import dbus
+        from harness.processes import end_group, spawn
+        env = dict(session.env_base, DBUS_SESSION_BUS_ADDRESS=session.session_bus.address)
+        log = open(os.path.join(session.home, "pipewire.log"), "wb")
+        pipewire = spawn(["pipewire"], env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        log.close()
+        session._closers.insert(0, lambda: end_group(pipewire))
+        if not wait_for(lambda: os.path.exists(os.path.join(session.runtime, "pipewire-0"))):
+            raise DesktopUnavailable("pipewire did not start in the GNOME session")
+        bus = session.bus
+        desktop = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop"),
+                                 "org.gnome.Mutter.RemoteDesktop")
+        remote = bus.get_object("org.gnome.Mutter.RemoteDesktop", desktop.CreateSession())
+        session_id = remote.Get("org.gnome.Mutter.RemoteDesktop.Session", "SessionId",
+                                dbus_interface="org.freedesktop.DBus.Properties")
+        casts = dbus.Interface(bus.get_object("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast"),
+                               "org.gnome.Mutter.ScreenCast")
+        cast = dbus.Interface(bus.get_object("org.gnome.Mutter.ScreenCast",
+                                             casts.CreateSession({"remote-desktop-session-id": session_id})),
+                              "org.gnome.Mutter.ScreenCast.Session")
+        self.stream = cast.RecordMonitor("", {})
+        self.input = dbus.Interface(remote, "org.gnome.Mutter.RemoteDesktop.Session")
+        self.input.Start()
+        session._closers.insert(0, self.input.Stop)
+        self.UInt32 = dbus.UInt32
+        # The virtual touch screen is made at its first touch, which is lost on the way: a
+        # tap on the desktop's bare corner, where a tap does nothing, goes first. Every later
+        # touch counts, so a test still sees a touch the program loses.
+        corner = (session.width - 2, session.height - 2)
+        self.down(*corner)
+        self.up()
+
+    def down(self, x, y, finger=0):
+        self.input.NotifyTouchDown(self.stream, self.UInt32(finger), float(x), float(y))
+
+    def move(self, x, y, finger=0):
+        self.input.NotifyTouchMotion(self.stream, self.UInt32(finger), float(x), float(y))
+
+    def up(self, finger=0):
+        self.input.NotifyTouchUp(self.UInt32(finger))
