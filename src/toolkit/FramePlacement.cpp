@@ -73,11 +73,14 @@ std::optional<QMargins> frameAround(QWidget* window)
 
 QRect screenForNewWindows()
 {
-    // GNOME's and KDE's managers put a new window on the screen that holds the pointer; the
-    // program's first window goes there too, whole, and not across two screens. The whole
-    // screen, panels included: a panel takes room from the screen but does not move its
-    // centre, so the window stands where it would on a screen without one.
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    // An X11 window manager puts a new window on the screen that holds the pointer, and the
+    // program's first window goes there too, whole, not across two screens. Through Xwayland
+    // the X server knows the pointer only while it is over one of its own windows, which at
+    // start-up it is not: the window goes on the desktop's primary screen, where GNOME keeps
+    // its top bar. The whole screen, panels included: a panel takes room from the screen but
+    // does not move its centre, so the window stands where it would on a screen without one.
+    const bool throughXwayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    QScreen* screen = throughXwayland ? nullptr : QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();

@@ -26,11 +26,21 @@ class KdeAtTwice(OnADesktop):
 
         ox, oy = self.props.client_rect(window)[:2]
         left, top, size = controls.DRAWING[:3]
-        self.session.click(ox + 2 * (left + 100), oy + 2 * (top + 100), button=3)
 
         def drawing():
             shot = self.session.screenshot()
             return shot.crop((ox + 2 * left, oy + 2 * top, ox + 2 * (left + size), oy + 2 * (top + size)))
+
+        # The window takes input once it shows: its blank drawing, white within the black
+        # frame bars over its first row and column.
+        def blank():
+            picture = drawing()
+            return picture.getpixel((200, 224)) == (255, 255, 255) and \
+                {colour for _, colour in picture.getcolors(400 * 400)} == {(0, 0, 0), (255, 255, 255)}
+
+        self.assertTrue(wait_for(blank, interval=0.2), "the drawing never showed")
+        # kwin takes the pointer in its logical pixels, half the X server's.
+        self.session.click((ox + 2 * (left + 100)) / 2, (oy + 2 * (top + 100)) / 2, button=3)
 
         # The head's left edge, drawing pixel (100, 112), as a block of 2 x 2 device pixels.
         self.assertTrue(wait_for(lambda: drawing().getpixel((200, 224)) == (0, 0, 0), interval=0.2), "no stamp shows")

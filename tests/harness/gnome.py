@@ -253,3 +253,27 @@ class _Touch:
 
     def up(self, finger=0):
         self.input.NotifyTouchUp(self.UInt32(finger))
+
+
+def side_by_side(first, second):
+    """A GNOME session class with two virtual monitors of these sizes, (width, height), the
+    first on the left and primary, as a laptop with a projector to its right."""
+
+    class TwoMonitorGnome(Gnome):
+        width, height = first[0] + second[0], max(first[1], second[1])
+        monitors = ((0, 0, *first), (first[0], 0, *second))
+
+        def _spawn_compositor(self, command, env):
+            at = command.index("--virtual-monitor")
+            command = command[:at] + ["--virtual-monitor", "%dx%d" % first, "--virtual-monitor", "%dx%d" % second] \
+                + command[at + 2:]
+            super()._spawn_compositor(command, env)
+
+        def _ready(self):
+            super()._ready()
+            # The pointer was pushed into the corner of the monitors' bounding box, which
+            # is the corner of the taller monitor's column; it is known again from there.
+            self._input.NotifyPointerMotionRelative(10000.0, 10000.0)
+            self._pointer = (self.width - 1, second[1] - 1)
+
+    return TwoMonitorGnome
