@@ -83,20 +83,24 @@ EXTRA_ROWS = {
 def measure_desktops(probe, programs, work, elsewhere, runs, cpus, notes):
     """{desktop name: [(row label, [ms...], failures)]} for the desktops that start here.
     programs maps "FIGURETAS" and "bare" to their executables."""
+    from harness import gnome, kwin
     from harness.desktop import DesktopUnavailable
-    from harness.gnome import Gnome
-    from harness.kwin import KWin
     from harness.workfolder import environment
 
     results = {}
-    for desktop in (Gnome, KWin):
+    # Each desktop at 100 %, then at 200 % beside it, where the program draws four times the pixels.
+    for desktop, scale in ((gnome.Gnome, 1), (kwin.KWin, 1), (gnome.scaled(2.0), 2), (kwin.scaled(2.0), 2)):
+        name = desktop.name if scale == 1 else f"{desktop.name} {scale * 100:.0f} %"
+        # Each session in a folder of its own: a desktop names its folder after itself.
+        home = os.path.join(elsewhere.path, f"desktop-at-{scale * 100:.0f}")
+        os.makedirs(home, exist_ok=True)
         try:
-            session = desktop(elsewhere.path, cpus=cpus)
+            session = desktop(home, cpus=cpus)
         except DesktopUnavailable as e:
-            notes.append(f"{desktop.name}: not timed, it cannot run here ({e})")
+            notes.append(f"{name}: not timed, it cannot run here ({e})")
             continue
         try:
-            rows = ROWS + EXTRA_ROWS.get(desktop.name, [])
+            rows = ROWS + (EXTRA_ROWS.get(desktop.name, []) if scale == 1 else [])
             times = {label: [] for label, *_ in rows}
             failed = {label: 0 for label, *_ in rows}
             for i in range(runs + 1):
@@ -115,7 +119,7 @@ def measure_desktops(probe, programs, work, elsewhere, runs, cpus, notes):
                         failed[label] += 1
                     else:
                         times[label].append(ms)
-            results[desktop.name] = [(label, times[label], failed[label]) for label, *_ in rows]
+            results[name] = [(label, times[label], failed[label]) for label, *_ in rows]
         finally:
             session.close()
     return results
@@ -126,10 +130,12 @@ def print_desktops(add, results, runs, width=52):
     if not results:
         return
     add("")
-    add(f"Start-up on GNOME and KDE Plasma (headless, 1280 x 1024, no GPU): process start to the first complete frame "
-        f"(ms, median of {runs}); Xwayland timed by the start-up probe, native Wayland by the client's own protocol log")
+    add(f"Start-up on GNOME and KDE Plasma (headless, 1280 x 1024 at 100 %, no GPU): process start to the first "
+        f"complete frame (ms, median of {runs}); Xwayland timed by the start-up probe, native Wayland by the client's "
+        f"own protocol log. At 200 %: GNOME on a 2560 x 1600 monitor with Xft.dpi 192, kwin_wayland --scale 2")
     for name, rows in results.items():
-        add(f"  {'GNOME (gnome-shell)' if name == 'gnome' else 'KDE Plasma (kwin_wayland)'}")
+        desktop, _, scale = name.partition(" ")
+        add(f"  {'GNOME (gnome-shell)' if desktop == 'gnome' else 'KDE Plasma (kwin_wayland)'} {scale or '100 %'}")
         medians = {label: (statistics.median(t) if t else None) for label, t, _ in rows}
         for label, t, failed in rows:
             m = medians[label]

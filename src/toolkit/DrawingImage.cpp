@@ -3,10 +3,13 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointingDevice>
+#include <QStyleHints>
 
 #include <cmath>
 #include <optional>
@@ -39,8 +42,11 @@ DrawingImage::DrawingImage(QWidget* parent, const char* name, QRect geometry)
           [this](MouseButton b, int x, int y) { dispatchTo(onMouseDown, b, x, y); },
           [this] { return !onClick || Application::dispatch(onClick); },
           [this](MouseButton b, int x, int y) { dispatchTo(onMouseUp, b, x, y); },
-      })
+      }),
+      touch_(pointer_)
 {
+    longPress_.setSingleShot(true);
+    connect(&longPress_, &QTimer::timeout, this, [this] { touch_.held(); });
     setObjectName(QString::fromLatin1(name));
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
@@ -132,12 +138,38 @@ bool DrawingImage::eventFilter(QObject* watched, QEvent* event)
     // so the area takes them from its window, each once and before any control: a press
     // counts by where it happens, and so does a right or middle release; a left release
     // counts when the left press was on the area, wherever it happens.
-    if (watched != watchedWindow_ || QApplication::activePopupWidget())
+    if (watched != watchedWindow_)
         return false;
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    if (type == QEvent::TouchCancel) {
+        // The desktop took the finger for a gesture of its own: a press still waiting is
+        // forgotten, and nothing stamps once the finger has gone.
+        longPress_.stop();
+        touch_.cancel();
+        return false;
+    }
+    if (QApplication::activePopupWidget())
+        return false;
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
+    // Qt turns a finger and a pen the application does not read itself into mouse events,
+    // which keep the device they came from.
+    const QPointingDevice* device = mouse->pointingDevice();
+    const auto kind = device ? device->type() : QInputDevice::DeviceType::Mouse;
+    if (kind == QInputDevice::DeviceType::TouchScreen)
+        touchEvent(mouse);
+    else if (kind == QInputDevice::DeviceType::Stylus || kind == QInputDevice::DeviceType::Airbrush)
+        penEvent(mouse);
+    else
+        mouseEvent(mouse);
+    return false;
+}
+
+void DrawingImage::mouseEvent(QMouseEvent* mouse)
+{
+    const QEvent::Type type = mouse->type();
     const auto button = toButton(mouse->button());
     const QPoint p = drawingPoint(mouse);
     if (type == QEvent::MouseButtonPress) {
@@ -145,11 +177,65 @@ bool DrawingImage::eventFilter(QObject* watched, QEvent* event)
         pointer_.press(button, p.x(), p.y(), marked, isTopmostAt(mouse));
     } else if (type == QEvent::MouseButtonDblClick) {
         pointer_.doubleClick(button, p.x(), p.y(), isTopmostAt(mouse));
-    } else if (button) {
+    } else if (type == QEvent::MouseButtonRelease && button) {
         const bool over = *button == MouseButton::mbLeft ? rect().contains(p) : isTopmostAt(mouse);
         pointer_.release(*button, p.x(), p.y(), over);
     }
-    return false;
+}
+
+void DrawingImage::touchEvent(QMouseEvent* mouse)
+{
+    // Qt follows the first finger only; a second one changes nothing here.
+    const QPoint p = drawingPoint(mouse);
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress: {
+        const bool marked = mouse->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        // The desktop's own long-press time and drag distance, as its platform theme gives
+        // them to Qt.
+        if (touch_.down(p.x(), p.y(), marked, isTopmostAt(mouse), hints->startDragDistance()))
+            longPress_.start(hints->mousePressAndHoldInterval());
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        // The second tap of a double tap has already come down as a press marked as such.
+        if (!touch_.down())
+            touch_.down(p.x(), p.y(), true, isTopmostAt(mouse), QGuiApplication::styleHints()->startDragDistance());
+        break;
+    case QEvent::MouseMove:
+        if (touch_.down())
+            touch_.moved(p.x(), p.y());
+        if (!touch_.waiting())
+            longPress_.stop();
+        break;
+    case QEvent::MouseButtonRelease:
+        longPress_.stop();
+        if (touch_.down())
+            touch_.up(p.x(), p.y(), rect().contains(p), isTopmostAt(mouse));
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawingImage::penEvent(QMouseEvent* mouse)
+{
+    const QEvent::Type type = mouse->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return;
+    // The tip comes as the left button; the barrel buttons as the middle or the right one,
+    // depending on the window system.
+    const Qt::MouseButtons barrels = mouse->buttons() & ~Qt::MouseButtons(Qt::LeftButton | mouse->button());
+    const auto part = mouse->button() == Qt::LeftButton ? PenButtons::Part::Tip : PenButtons::Part::Barrel;
+    const QPoint p = drawingPoint(mouse);
+    if (type == QEvent::MouseButtonPress) {
+        const bool marked = mouse->flags().testFlag(Qt::MouseEventCreatedDoubleClick);
+        if (const auto button = pen_.press(part, barrels != Qt::NoButton))
+            pointer_.press(*button, p.x(), p.y(), marked, isTopmostAt(mouse));
+    } else if (const auto button = pen_.release(part, barrels != Qt::NoButton, mouse->buttons() & Qt::LeftButton)) {
+        const bool over = *button == MouseButton::mbLeft ? rect().contains(p) : isTopmostAt(mouse);
+        pointer_.release(*button, p.x(), p.y(), over);
+    }
 }
 
 } // namespace fig::toolkit

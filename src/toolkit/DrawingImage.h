@@ -1,9 +1,12 @@
 #pragma once
 
 #include "../drawing/Surface.h"
+#include "PenButtons.h"
 #include "PointerRules.h"
+#include "TouchPress.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,6 +16,7 @@ namespace fig::toolkit {
 
 // The drawing area: shows the drawing surface at its top-left corner, unscaled and clipped,
 // and reports the mouse the way the drawing tools expect it (the rules are PointerRules').
+// A finger and a pen stand in for the mouse as TouchPress and PenButtons say.
 class DrawingImage : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +44,16 @@ private:
     void showChange();
     bool isTopmostAt(const QMouseEvent* event) const;
     QPoint drawingPoint(const QMouseEvent* event) const;
+    void mouseEvent(QMouseEvent* mouse);
+    void touchEvent(QMouseEvent* mouse);
+    void penEvent(QMouseEvent* mouse);
 
     Surface surface_;
     PointerRules pointer_;
+    TouchPress touch_;
+    PenButtons pen_;
+    // Counts the long-press time of a finger that has not yet said which button it means.
+    QTimer longPress_;
     // The window whose presses and releases the area reads: each reaches its window once,
     // before any control, whichever control Qt then hands it to.
     QPointer<QWindow> watchedWindow_;

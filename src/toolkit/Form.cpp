@@ -68,6 +68,22 @@ Form::Form(const char* objectName, int clientWidth, int clientHeight)
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     ChordLeftPresses::watch();
+    // Once the screen goes, and the window manager has had its say, the window is looked for.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &Form::keepInSight); });
+}
+
+void Form::keepInSight()
+{
+    // A window whose middle lies on no screen is out of sight for the user: it is centred on
+    // the screen that new windows go to. One the user has pushed partly off a screen stays.
+    if (!isVisible() || QGuiApplication::screenAt(frameGeometry().center()))
+        return;
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                         outer.bottom() - client.bottom());
+    centreFrameOn(this, screenForNewWindows(), frame);
 }
 
 void Form::showEvent(QShowEvent* event)
@@ -81,7 +97,7 @@ void Form::showEvent(QShowEvent* event)
             // Back where it stood: some window managers hand a window they stop managing back
             // at their frame's corner, which would shift it by the frame at every return.
             setGeometry(QRect(*shownAt_, size()));
-        } else if (!testAttribute(Qt::WA_Moved) && !centreFrameOn(this, wholeDesktop())) {
+        } else if (!testAttribute(Qt::WA_Moved) && !centreFrameOn(this, placedOn_ = screenForNewWindows())) {
             // The manager tells its frame only once it frames the window: until the window
             // stands centred with that frame it is transparent, so it never shows elsewhere.
             // It is placed after its first paint, by which time the manager has framed it,
@@ -105,7 +121,7 @@ bool Form::event(QEvent* event)
     if (event->type() == QEvent::Paint && placeAfterFirstPaint_) {
         placeAfterFirstPaint_ = false;
         QTimer::singleShot(0, this, [this] {
-            placeOnceFramed(this, wholeDesktop());
+            placeOnceFramed(this, placedOn_);
             setWindowOpacity(1.0);
         });
     }

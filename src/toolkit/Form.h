@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -8,8 +9,9 @@
 namespace fig::toolkit {
 
 // A fixed-size dialog-style window: no resizing, no minimise or maximise box, a close box.
-// At its first show it is centred on the whole desktop, frame included, unless it was
-// placed on purpose before; later it comes back where it stood. Subclasses override the three
+// At its first show it is centred on the screen the desktop puts new windows on, frame
+// included, unless it was placed on purpose before; later it comes back where it stood. A
+// window left on no screen when a screen goes is centred on one that remains. Subclasses override the three
 // window handlers they need.
 class Form : public QWidget {
     Q_OBJECT
@@ -35,6 +37,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void keepInSight();
+
+    // The screen area the window was first centred on.
+    QRect placedOn_;
     // Where the window's own area last stood while it was on the screen.
     std::optional<QPoint> shownAt_;
     // Whether the window waits, transparent, to be centred with the frame the manager drew.

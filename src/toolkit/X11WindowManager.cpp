@@ -1,5 +1,6 @@
 #include "X11WindowManager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -284,6 +286,69 @@ std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
     if (!c)
         return std::nullopt;
     return awaitExtents(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"), false);
+}
+
+} // namespace fig::toolkit
+
+namespace fig::toolkit {
+namespace {
+
+// Reads the frame-extents changes of the windows followed, as the X server reports them to
+// Qt's connection: Qt asks for property changes on every window it makes.
+class FrameExtentsFollower final : public QAbstractNativeEventFilter {
+public:
+    static FrameExtentsFollower& instance(xcb_connection_t* c)
+    {
+        static FrameExtentsFollower* follower = [c] {
+            auto* f = new FrameExtentsFollower(atom(c, "_NET_FRAME_EXTENTS"));
+            qApp->installNativeEventFilter(f);
+            return f;
+        }();
+        return *follower;
+    }
+
+    void follow(xcb_window_t window, std::function<bool(const QMargins&)> framed)
+    {
+        followed_[window] = std::move(framed);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || followed_.empty())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        const auto it = followed_.find(change->window);
+        if (change->atom != extents_ || change->state != XCB_PROPERTY_NEW_VALUE || it == followed_.end())
+            return false;
+        xcb_connection_t* c = connection();
+        const auto frame = c ? extentsOf(c, change->window, extents_) : std::nullopt;
+        if (frame) {
+            // The call may follow another window, or end this one's following.
+            auto framed = it->second;
+            if (!framed(*frame))
+                followed_.erase(change->window);
+        }
+        return false;
+    }
+
+private:
+    explicit FrameExtentsFollower(xcb_atom_t extents) : extents_(extents) {}
+
+    xcb_atom_t extents_;
+    std::map<xcb_window_t, std::function<bool(const QMargins&)>> followed_;
+};
+
+} // namespace
+
+void x11FollowFrameExtents(QWidget* window, std::function<bool(const QMargins&)> framed)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    FrameExtentsFollower::instance(c).follow(xcb_window_t(window->winId()), std::move(framed));
 }
 
 } // namespace fig::toolkit

@@ -3,6 +3,7 @@
 #include <QMargins>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,5 +52,11 @@ std::optional<std::uint32_t> x11ServerTimeNow();
 // rather than at its timeout: a start that hands over to the running program maps no window
 // of its own, which would otherwise tell it. Through a connection of its own to $DISPLAY.
 void x11EndStartupNotification(const std::string& startupId);
+
+// Calls `framed` with each frame the X11 window manager sets on the created top-level window
+// from now on, in the manager's pixels, for as long as `framed` returns true. An early answer to
+// the frame request may differ from the frame the manager then draws (gnome-shell at 200 %
+// answers 88 pixels for a title bar it draws 74 high). Off X11 nothing is followed.
+void x11FollowFrameExtents(QWidget* window, std::function<bool(const QMargins&)> framed);
 
 } // namespace fig::toolkit

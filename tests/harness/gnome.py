@@ -11,12 +11,13 @@ org.gnome.Screenshot.
 
 import glob
 import os
+import subprocess
 import tempfile
 
 from PIL import Image
 
 from harness.desktop import Bus, DesktopSession, DesktopUnavailable, help_text
-from harness.processes import wait_for
+from harness.processes import run, wait_for
 
 # Keys by their evdev codes, as the remote-desktop interface takes them (its keysym requests
 # lose Tab on the way).
@@ -128,6 +129,28 @@ class Gnome(DesktopSession):
         for k in reversed(keys):
             self._input.NotifyKeyboardKeycode(k, False)
 
+    # A finger, in the monitor's coordinates, on a touch screen made at the first touch.
+
+    def prepare_touch(self):
+        """Makes the touch screen now, before a program starts: Xwayland offers its X clients
+        a touch device only from the first touch on, and a program started earlier loses its
+        first touch."""
+        self._touch_screen()
+
+    def touch_down(self, x, y, finger=0):
+        self._touch_screen().down(x, y, finger)
+
+    def touch_move(self, x, y, finger=0):
+        self._touch_screen().move(x, y, finger)
+
+    def touch_up(self, finger=0):
+        self._touch_screen().up(finger)
+
+    def _touch_screen(self):
+        if getattr(self, "_touch", None) is None:
+            self._touch = _Touch(self)
+        return self._touch
+
     # What the screen shows.
 
     def screenshot(self):
@@ -138,3 +161,119 @@ class Gnome(DesktopSession):
                 raise RuntimeError("gnome-shell refused the screenshot")
             with Image.open(path) as picture:
                 return picture.convert("RGB")
+
+
+def apply_scale(session, scale):
+    """Scales the session's one monitor, as GNOME's display settings do, and tells the X
+    clients the matching Xft.dpi, as GNOME's settings daemon does for Xwayland. Raises
+    DesktopUnavailable where mutter does not offer the scale for the monitor's size; fractional
+    scales need the session started with mutter's scale-monitor-framebuffer feature."""
+    import dbus
+    config = dbus.Interface(session.bus.get_object("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig"),
+                            "org.gnome.Mutter.DisplayConfig")
+    serial, monitors, _, _ = config.GetCurrentState()
+    (connector, *_), modes, _ = monitors[0]
+    mode = next(m for m in modes if m[6].get("is-current"))
+    # Mutter offers fractional scales that fit the mode's pixels, such as 1.5023 for 150 %.
+    offered = [float(s) for s in mode[5] if abs(float(s) - scale) < 0.01]
+    if not offered:
+        raise DesktopUnavailable(f"mutter offers no scale {scale} for {mode[0]}, only {list(map(float, mode[5]))}")
+    scale = offered[0]
+    # Method 1: for this session only, with nothing to confirm.
+    config.ApplyMonitorsConfig(serial, dbus.UInt32(1),
+                               [(0, 0, float(scale), dbus.UInt32(0), True, [(connector, mode[0], {})])], {})
+    if not wait_for(lambda: float(config.GetCurrentState()[2][0][2]) == scale):
+        raise DesktopUnavailable(f"mutter did not take the scale {scale}")
+    # xprop, not python-xlib, whose second connection in a process that has used RandR fails.
+    env = dict(os.environ, DISPLAY=session.display)
+    if session.xauthority:
+        env["XAUTHORITY"] = session.xauthority
+    run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+         f"Xft.dpi:\t{round(96 * scale)}\n"], env=env)
+
+
+def scaled(scale):
+    """A GNOME session class whose one monitor is scaled so, on a monitor large enough for
+    mutter to offer 200 % (it keeps every scaled monitor 800 x 480 or larger)."""
+
+    class ScaledGnome(Gnome):
+        width, height = 2560, 1600
+
+        def _ready(self):
+            super()._ready()
+            apply_scale(self, scale)
+
+    ScaledGnome.scale = scale
+    return ScaledGnome
+
+
+class _Touch:
+    """A touch screen on the session's monitor, through the compositor's remote-desktop
+    interface: its touch requests go to a screen-cast stream of the monitor, which mutter
+    makes with PipeWire, so a PipeWire server of the session's own runs beside it."""
+
+    def __init__(self, session):
+        import dbus
+        from harness.processes import end_group, spawn
+        env = dict(session.env_base, DBUS_SESSION_BUS_ADDRESS=session.session_bus.address)
+        log = open(os.path.join(session.home, "pipewire.log"), "wb")
+        pipewire = spawn(["pipewire"], env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        log.close()
+        session._closers.insert(0, lambda: end_group(pipewire))
+        if not wait_for(lambda: os.path.exists(os.path.join(session.runtime, "pipewire-0"))):
+            raise DesktopUnavailable("pipewire did not start in the GNOME session")
+        bus = session.bus
+        desktop = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop"),
+                                 "org.gnome.Mutter.RemoteDesktop")
+        remote = bus.get_object("org.gnome.Mutter.RemoteDesktop", desktop.CreateSession())
+        session_id = remote.Get("org.gnome.Mutter.RemoteDesktop.Session", "SessionId",
+                                dbus_interface="org.freedesktop.DBus.Properties")
+        casts = dbus.Interface(bus.get_object("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast"),
+                               "org.gnome.Mutter.ScreenCast")
+        cast = dbus.Interface(bus.get_object("org.gnome.Mutter.ScreenCast",
+                                             casts.CreateSession({"remote-desktop-session-id": session_id})),
+                              "org.gnome.Mutter.ScreenCast.Session")
+        self.stream = cast.RecordMonitor("", {})
+        self.input = dbus.Interface(remote, "org.gnome.Mutter.RemoteDesktop.Session")
+        self.input.Start()
+        session._closers.insert(0, self.input.Stop)
+        self.UInt32 = dbus.UInt32
+        # The virtual touch screen is made at its first touch, which is lost on the way: a
+        # tap on the desktop's bare corner, where a tap does nothing, goes first. Every later
+        # touch counts, so a test still sees a touch the program loses.
+        corner = (session.width - 2, session.height - 2)
+        self.down(*corner)
+        self.up()
+
+    def down(self, x, y, finger=0):
+        self.input.NotifyTouchDown(self.stream, self.UInt32(finger), float(x), float(y))
+
+    def move(self, x, y, finger=0):
+        self.input.NotifyTouchMotion(self.stream, self.UInt32(finger), float(x), float(y))
+
+    def up(self, finger=0):
+        self.input.NotifyTouchUp(self.UInt32(finger))
+
+
+def side_by_side(first, second):
+    """A GNOME session class with two virtual monitors of these sizes, (width, height), the
+    first on the left and primary, as a laptop with a projector to its right."""
+
+    class TwoMonitorGnome(Gnome):
+        width, height = first[0] + second[0], max(first[1], second[1])
+        monitors = ((0, 0, *first), (first[0], 0, *second))
+
+        def _spawn_compositor(self, command, env):
+            at = command.index("--virtual-monitor")
+            command = command[:at] + ["--virtual-monitor", "%dx%d" % first, "--virtual-monitor", "%dx%d" % second] \
+                + command[at + 2:]
+            super()._spawn_compositor(command, env)
+
+        def _ready(self):
+            super()._ready()
+            # The pointer was pushed into the corner of the monitors' bounding box, which
+            # is the corner of the taller monitor's column; it is known again from there.
+            self._input.NotifyPointerMotionRelative(10000.0, 10000.0)
+            self._pointer = (self.width - 1, second[1] - 1)
+
+    return TwoMonitorGnome

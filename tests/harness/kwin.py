@@ -118,6 +118,24 @@ class FakeInput:
         self._send(self.fake, self.KEYBOARD_KEY, struct.pack("<II", code, 1 if pressed else 0))
         self._roundtrip()
 
+    # A finger on kwin's fake touch screen, in the output's coordinates; each change is one
+    # frame of touch events.
+    TOUCH_DOWN, TOUCH_MOTION, TOUCH_UP, TOUCH_FRAME = 4, 5, 6, 8
+
+    def touch_down(self, finger, x, y):
+        self._touch(self.TOUCH_DOWN, struct.pack("<Iii", finger, int(x * 256), int(y * 256)))
+
+    def touch_motion(self, finger, x, y):
+        self._touch(self.TOUCH_MOTION, struct.pack("<Iii", finger, int(x * 256), int(y * 256)))
+
+    def touch_up(self, finger):
+        self._touch(self.TOUCH_UP, struct.pack("<I", finger))
+
+    def _touch(self, opcode, args):
+        self._send(self.fake, opcode, args)
+        self._send(self.fake, self.TOUCH_FRAME)
+        self._roundtrip()
+
     def close(self):
         self.sock.close()
 
@@ -245,6 +263,15 @@ class KWin(DesktopSession):
         for k in reversed(keys):
             self._input.key(k, False)
 
+    def touch_down(self, x, y, finger=0):
+        self._input.touch_down(finger, x, y)
+
+    def touch_move(self, x, y, finger=0):
+        self._input.touch_motion(finger, x, y)
+
+    def touch_up(self, finger=0):
+        self._input.touch_up(finger)
+
     # What the screen shows.
 
     def screenshot(self):
@@ -317,3 +344,30 @@ def _windows(self):
 
 
 KWin.windows = _windows
+
+
+def scaled(scale, clients_scale_themselves=False):
+    """A kwin session class whose virtual output is scaled so (kwin_wayland --scale); the
+    output keeps the session's size in logical pixels. With clients_scale_themselves, X11
+    programs draw at the scale themselves, as Plasma's "Legacy applications: apply scaling
+    themselves" has them: kwin does not enlarge Xwayland's windows, and the X clients are told
+    the matching Xft.dpi, as Plasma's session tells them."""
+
+    class ScaledKWin(KWin):
+        def _spawn_compositor(self, command, env):
+            if clients_scale_themselves:
+                with open(os.path.join(self.config, "kwinrc"), "a") as f:
+                    f.write(f"\n[Xwayland]\nScale={scale}\n")
+            super()._spawn_compositor(command + ["--scale", str(scale)], env)
+
+        def _ready(self):
+            super()._ready()
+            if clients_scale_themselves:
+                env = dict(os.environ, DISPLAY=self.display)
+                if self.xauthority:
+                    env["XAUTHORITY"] = self.xauthority
+                run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                     f"Xft.dpi:\t{round(96 * scale)}\n"], env=env)
+
+    ScaledKWin.scale = scale
+    return ScaledKWin
