@@ -92,6 +92,10 @@ class OnADesktop(unittest.TestCase):
         cls.props.close()
         cls.session.close()
         cls.folder.close()
+        # The machine is left as it was: the next server on it would find the display taken.
+        left = cls.session.x_display_files_left()
+        if left:
+            raise AssertionError(f"{cls.session.name} left its X display's files in /tmp: {left}")
 
     def report(self, text):
         sys.stderr.write(f"[{self.session.name}] {text}\n")
