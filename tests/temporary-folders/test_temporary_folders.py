@@ -155,11 +155,15 @@ class TemporaryFolders(unittest.TestCase):
                         shutil.rmtree(runs)
                 finally:
                     self.release_waiting_run(run)
+                # The folder goes first, then its marker.
+                def markers():
+                    return os.listdir(runs) if os.path.isdir(runs) else []
+
                 deadline = time.monotonic() + 30
-                while os.path.exists(folder) and time.monotonic() < deadline:
+                while (os.path.exists(folder) or markers()) and time.monotonic() < deadline:
                     time.sleep(0.05)
                 self.assertFalse(os.path.exists(folder), "the run's folder stayed after its ctest had ended")
-                self.assertEqual(os.listdir(runs) if os.path.isdir(runs) else [], [])
+                self.assertEqual(markers(), [])
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
