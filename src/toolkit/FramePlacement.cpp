@@ -59,12 +59,18 @@ void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
     window->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window->size()));
 }
 
-void placeOnceFramed(QWidget* window, const QRect& area)
+bool placeIfFramed(QWidget* window, const QRect& area)
 {
-    if (auto frame = x11FrameExtentsOnceFramed(window)) {
-        drawnFrame = frame;
-        centreFrameOn(window, area, *frame);
-    }
+    if (!x11Placed())
+        return true;
+    const auto frame = x11FrameExtentsSet(window);
+    if (!frame)
+        return false;
+    drawnFrame = frame;
+    centreFrameOn(window, area, *frame);
+    return true;
 }
+
+bool standsWherePut(QWidget* window) { return x11StandsWherePut(window); }
 
 } // namespace fig::toolkit
