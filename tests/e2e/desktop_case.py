@@ -179,6 +179,10 @@ class DesktopTests(OnADesktop):
     def assertNamedAsInstalled(self):
         raise NotImplementedError
 
+    def wait_click_taken(self, main, box):
+        """Waits, where the desktop shows it, until it has dealt with a click on the main
+        window while the box is open, as a person's next key comes after the desktop did."""
+
     def drag_title_bar(self, window, dx, dy):
         """Moves the window by its title bar, as a person does, in a few steps."""
         x, y, width, _ = self.props.frame_rect(window)
@@ -256,6 +260,7 @@ class DesktopTests(OnADesktop):
         # A click on the main window leaves the keyboard in the box: Return closes it.
         ox, oy = self.props.client_rect(main)[:2]
         self.session.click(ox + 120, oy + 26)  # on the heading "DIBUJA EL EJERCICIO"
+        self.wait_click_taken(main, box)
         self.session.key("Return")
         self.assertTrue(wait_for(lambda: not self.x_windows(texts.BOX_CAPTION_RE)),
                         "after a click on the main window, Return did not close the box")
