@@ -135,10 +135,37 @@ class OnADesktop(unittest.TestCase):
                         f"the main window's pixels are not where it stands:\n{p.stderr()}")
         return window
 
+    def pointer_over(self, window):
+        """Whether the X server has the pointer over the window, in the frame around it."""
+        d = self.props.d
+        root = d.screen().root
+        top = d.create_resource_object("window", window)
+        while True:
+            parent = top.query_tree().parent
+            if parent.id == root.id:
+                break
+            top = parent
+        child = root.query_pointer().child
+        return bool(child) and child.id == top.id
+
     def click_control(self, window, name, table=controls.MAIN):
         x, y = controls.centre(table[name])
         ox, oy = self.props.client_rect(window)[:2]
-        self.session.click(ox + x, oy + y)
+        target = (ox + x, oy + y)
+        # As a hand first brings the pointer onto the button: a window just mapped where
+        # another stood gets the pointer only once the compositor has looked again at what lies
+        # under it, and a click sent before then reaches no window (gnome-shell, loaded).
+        self.session.move(*target)
+
+        def over():
+            if self.pointer_over(window):
+                return True
+            self.session.move(target[0], target[1] + 1)
+            self.session.move(*target)
+            return False
+
+        self.assertTrue(wait_for(over, interval=0.1), f"the pointer never came over {name}")
+        self.session.click(*target)
 
     def wait_focus_mark(self, window, name):
         """Waits until the control shows the style's focus mark, blue where it is grey
