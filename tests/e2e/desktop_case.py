@@ -150,11 +150,12 @@ class OnADesktop(unittest.TestCase):
 
     def click_control(self, window, name, table=controls.MAIN):
         x, y = controls.centre(table[name])
+        left, top, width, height = table[name]
         ox, oy = self.props.client_rect(window)[:2]
         target = (ox + x, oy + y)
         # As a hand first brings the pointer onto the button: a window just mapped where
         # another stood gets the pointer only once the compositor has looked again at what lies
-        # under it, and a click sent before then reaches no window (gnome-shell, loaded).
+        # under it.
         self.session.move(*target)
 
         def over():
@@ -165,7 +166,26 @@ class OnADesktop(unittest.TestCase):
             return False
 
         self.assertTrue(wait_for(over, interval=0.1), f"the pointer never came over {name}")
-        self.session.click(*target)
+        # The button is let go once it shows itself pressed. gnome-shell 43 on a loaded machine
+        # now and then hands a press on a window just mapped to no X client at all (the
+        # program's own log of X events shows neither the press nor its release); a person
+        # whose press did nothing presses again, and so does the test, saying so.
+        button = (ox + left, oy + top, width, height)
+        before = self.settled_shot(button)
+
+        def pressed():
+            box = (button[0], button[1], button[0] + width, button[1] + height)
+            return not same_pixels(self.session.screenshot().crop(box), before)
+
+        for _ in range(3):
+            self.session.press(*target)
+            if wait_for(pressed, timeout=5, interval=0.1):
+                break
+            self.session.release(*target)
+            self.report(f"{name} did not show the press: the desktop lost it, pressed again")
+        else:
+            self.fail(f"{name} never showed a press")
+        self.session.release(*target)
 
     def wait_focus_mark(self, window, name):
         """Waits until the control shows the style's focus mark, blue where it is grey
@@ -180,14 +200,16 @@ class OnADesktop(unittest.TestCase):
         self.assertTrue(wait_for(marked, interval=0.2), f"{name} never showed the focus")
 
     def settled_shot(self, rect):
-        """The screen's pixels in the rectangle once they stay the same."""
+        """The screen's pixels in the rectangle once they stay the same, with the window drawn:
+        a window just mapped may show blank for a while on a loaded machine, and both windows
+        and the boxes hold black letters or bars."""
         last = [None]
 
         def steady():
             shot = self.session.screenshot().crop((rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]))
             same = last[0] is not None and same_pixels(shot, last[0])
             last[0] = shot
-            return same
+            return same and shot.getextrema()[0][0] < 40
 
         self.assertTrue(wait_for(steady, interval=0.3), "the screen never settled")
         return last[0]

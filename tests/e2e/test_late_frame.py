@@ -11,11 +11,14 @@ import time
 import Xlib.X
 import Xlib.Xatom
 import Xlib.display
+import Xlib.error
 
 import controls
 from e2e_case import RealWindowTest, main
 from harness.processes import wait_for
 from harness.windowmanagers import XProperties
+from harness.xserver import XServer
+from program import Program
 
 TITLE_BAR = 37
 
@@ -80,9 +83,13 @@ class LateFrameManager:
                           if event.value_mask & bit}
                 self._do(self.move_delay, lambda: window.configure(**fields))
             elif event.type == Xlib.X.PropertyNotify and event.atom == self.opacity:
-                value = window.get_full_property(self.opacity, Xlib.X.AnyPropertyType)
+                try:
+                    value = window.get_full_property(self.opacity, Xlib.X.AnyPropertyType)
+                    geometry = window.get_geometry()
+                except Xlib.error.XError:
+                    # The window of a program that has ended since.
+                    continue
                 opacity = None if value is None or list(value.value) == [0xFFFFFFFF] else list(value.value)
-                geometry = window.get_geometry()
                 self.shown.append((opacity, (geometry.x, geometry.y)))
             self.d.flush()
 
@@ -95,17 +102,24 @@ class LateFrameManager:
 class UnderALateFrame(RealWindowTest):
 
     def test_the_main_window_shows_centred_with_the_frame_told_after_mapping(self):
-        # A busy manager is slower than the program's first look at the frame.
+        # A busy manager is slower than the program's first look at the frame. Each case has
+        # a server of its own, so that nothing of one reaches the next.
         for why, delays in (("at once", {}), ("a second after mapping", {"frame_delay": 1.0}),
                             ("at once, with each move made a second late", {"move_delay": 1.0})):
             with self.subTest(f"the frame told {why}"):
-                self.show_under(LateFrameManager(self.x.display, **delays))
+                folder = self.make_folder()
+                x = XServer(*self.screen, log_path=folder.file("xvfb.log"))
+                try:
+                    self.show_under(x, folder, delays)
+                finally:
+                    x.close()
 
-    def show_under(self, manager):
-        props = XProperties(self.x.display)
-        p = None
+    def show_under(self, x, folder, delays):
+        manager = LateFrameManager(x.display, **delays)
+        props = XProperties(x.display)
+        p = Program(x, folder)
         try:
-            p = self.start_shown(self.make_folder())
+            self.assertIsNotNone(p.wait_main_window(), "the main window never appeared:\n" + p.stderr())
             width, height = controls.MAIN_SIZE
             centred = ((self.screen[0] - width) // 2, (self.screen[1] - height - TITLE_BAR) // 2 + TITLE_BAR)
 
@@ -120,9 +134,7 @@ class UnderALateFrame(RealWindowTest):
             self.assertTrue(opaque_at, manager.shown)
             self.assertEqual(opaque_at[0], centred, f"the window showed elsewhere first: {manager.shown}")
         finally:
-            # The next case starts afresh on the same server.
-            if p:
-                p.close()
+            p.close()
             props.close()
             manager.close()
 
