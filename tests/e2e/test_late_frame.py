@@ -11,7 +11,6 @@ import time
 import Xlib.X
 import Xlib.Xatom
 import Xlib.display
-import Xlib.error
 
 import controls
 from e2e_case import RealWindowTest, main
@@ -28,16 +27,13 @@ class LateFrameManager:
     moves windows as they ask, answers _NET_REQUEST_FRAME_EXTENTS with an empty frame, and
     tells a title bar's frame only once it has mapped the window. It draws nothing. A busy
     manager tells the frame frame_delay seconds after mapping and makes each move move_delay
-    seconds after it was asked. It notes where each window stood whenever its opacity
-    changed, as (opacity, (x, y)); None is opaque."""
+    seconds after it was asked."""
 
     def __init__(self, display, frame_delay=0, move_delay=0):
         self.d = Xlib.display.Display(display)
         self.frame_delay, self.move_delay = frame_delay, move_delay
         self.later = []  # (when, what to do), in the order asked
-        self.shown = []
         atom = self.d.intern_atom
-        self.opacity = atom("_NET_WM_WINDOW_OPACITY")
         self.extents, self.request = atom("_NET_FRAME_EXTENTS"), atom("_NET_REQUEST_FRAME_EXTENTS")
         root = self.d.screen().root
         check = root.create_window(-1, -1, 1, 1, 0, Xlib.X.CopyFromParent)
@@ -74,7 +70,6 @@ class LateFrameManager:
             if event.type == Xlib.X.ClientMessage and event.client_type == self.request:
                 self._frame(window, [0, 0, 0, 0])
             elif event.type == Xlib.X.MapRequest:
-                window.change_attributes(event_mask=Xlib.X.PropertyChangeMask)
                 window.map()
                 self._do(self.frame_delay, lambda: self._frame(window, [0, 0, TITLE_BAR, 0]))
             elif event.type == Xlib.X.ConfigureRequest:
@@ -82,15 +77,6 @@ class LateFrameManager:
                           ((Xlib.X.CWX, "x"), (Xlib.X.CWY, "y"), (Xlib.X.CWWidth, "width"), (Xlib.X.CWHeight, "height"))
                           if event.value_mask & bit}
                 self._do(self.move_delay, lambda: window.configure(**fields))
-            elif event.type == Xlib.X.PropertyNotify and event.atom == self.opacity:
-                try:
-                    value = window.get_full_property(self.opacity, Xlib.X.AnyPropertyType)
-                    geometry = window.get_geometry()
-                except Xlib.error.XError:
-                    # The window of a program that has ended since.
-                    continue
-                opacity = None if value is None or list(value.value) == [0xFFFFFFFF] else list(value.value)
-                self.shown.append((opacity, (geometry.x, geometry.y)))
             self.d.flush()
 
     def close(self):
@@ -123,16 +109,20 @@ class UnderALateFrame(RealWindowTest):
             width, height = controls.MAIN_SIZE
             centred = ((self.screen[0] - width) // 2, (self.screen[1] - height - TITLE_BAR) // 2 + TITLE_BAR)
 
+            # Looked at often enough to see a window that shows elsewhere for the second its
+            # manager takes to move it.
+            elsewhere = []
+
             def shown():
                 opaque = props.values(p.window, "_NET_WM_WINDOW_OPACITY") in (None, [0xFFFFFFFF])
-                return opaque and props.client_rect(p.window)[:2] == centred
+                place = props.client_rect(p.window)[:2]
+                if opaque and place != centred:
+                    elsewhere.append(place)
+                return opaque and place == centred
 
-            self.assertTrue(wait_for(shown), f"the window stands at {props.client_rect(p.window)}, "
+            self.assertTrue(wait_for(shown, interval=0.02), f"the window stands at {props.client_rect(p.window)}, "
                             f"opacity {props.values(p.window, '_NET_WM_WINDOW_OPACITY')}, not shown at {centred}")
-            # The first time it was made opaque, it stood there already.
-            opaque_at = [place for opacity, place in manager.shown if opacity is None]
-            self.assertTrue(opaque_at, manager.shown)
-            self.assertEqual(opaque_at[0], centred, f"the window showed elsewhere first: {manager.shown}")
+            self.assertEqual(elsewhere[:1], [], "the window showed elsewhere first")
         finally:
             p.close()
             props.close()
