@@ -199,17 +199,20 @@ class OnADesktop(unittest.TestCase):
 
         self.assertTrue(wait_for(marked, interval=0.2), f"{name} never showed the focus")
 
-    def settled_shot(self, rect):
+    def settled_shot(self, rect, beneath=None):
         """The screen's pixels in the rectangle once they stay the same, with the window drawn:
-        a window just mapped may show blank for a while on a loaded machine, and both windows
-        and the boxes hold black letters or bars."""
+        a window just mapped may show blank, or what lies beneath it (beneath, a screenshot
+        from before it came), for a while on a loaded machine; both windows and the boxes
+        hold black letters or bars."""
         last = [None]
+        area = (rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3])
 
         def steady():
-            shot = self.session.screenshot().crop((rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]))
+            shot = self.session.screenshot().crop(area)
             same = last[0] is not None and same_pixels(shot, last[0])
             last[0] = shot
-            return same and shot.getextrema()[0][0] < 40
+            drawn = shot.getextrema()[0][0] < 40 and (beneath is None or not same_pixels(shot, beneath.crop(area)))
+            return same and drawn
 
         self.assertTrue(wait_for(steady, interval=0.3), "the screen never settled")
         return last[0]
@@ -335,9 +338,10 @@ class DesktopTests(OnADesktop):
             # it hovering (Xwayland keeps the place an X window last saw the pointer at).
             self.session.move(client[0] + 120, client[1] + 26)
             looks[theme] = [self.settled_shot(client)]
+            beneath = self.session.screenshot()
             self.click_control(main, "Button2")
             box = self.wait_x_window(texts.BOX_CAPTION_RE)
-            looks[theme].append(self.settled_shot(self.props.client_rect(box)))
+            looks[theme].append(self.settled_shot(self.props.client_rect(box), beneath))
             p.close()
         mine, plain = looks["the desktop's"], looks["no desktop's"]
         self.assertTrue(same_pixels(mine[0], plain[0]), "the desktop's theme changed the main window's pixels")
