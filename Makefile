@@ -58,8 +58,8 @@ test: test-suite ## build in build/test and run every test, then the extra stage
 # system runs it too. SUITE_EXCLUDE, a CTest label, leaves its tests out there, by name.
 # First the program is built as `make build` and `make deb` build it, every warning an error
 # (`make test-warnings`, mk/warnings.mk).
-# The tests' temporary folder (TMPDIR) is the run's own and goes when ctest ends; anything a
-# test left in it fails the run.
+# The tests' temporary folder (TMPDIR) is the run's own and is checked and removed here when
+# ctest ends; anything a test left in it fails the run.
 .PHONY: test-suite
 test-suite: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test-suite: deps test-warnings ## build in build/test and run the ordinary suite only [SUITE_EXCLUDE=label]
@@ -67,7 +67,7 @@ test-suite: deps test-warnings ## build in build/test and run the ordinary suite
 	cmake --build $(TESTBUILD)
 	$(if $(SUITE_EXCLUDE),cd $(TESTBUILD) && ctest -N -L '^$(SUITE_EXCLUDE)$$' | \
 	    sed -n 's/^ *Test *#[0-9]*: /test-suite: left out here (label $(SUITE_EXCLUDE)): /p')
-	cd $(TESTBUILD) && { QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	cd $(TESTBUILD) && { QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy FIGURETAS_TEST_RUNS_ENDED_BY_CALLER=1 \
 	    ctest --output-on-failure --timeout 600 -j2 $(if $(SUITE_EXCLUDE),-LE '^$(SUITE_EXCLUDE)$$'); status=$$?; \
 	    sh $(CURDIR)/tests/temporary-folders/end-test-runs $$([ $$status -eq 0 ] || echo --after-failure) test-runs \
 	    && exit $$status; }

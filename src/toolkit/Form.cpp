@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <chrono>
+
 namespace fig::toolkit {
 namespace {
 
@@ -57,6 +59,11 @@ protected:
 private:
     using QObject::QObject;
 };
+
+// How often a window waiting to be placed looks whether the manager has framed and moved it,
+// and how many times (three seconds) before it shows all the same.
+constexpr std::chrono::milliseconds kPlacementLookInterval(10);
+constexpr int kPlacementLooks = 300;
 
 } // namespace
 
@@ -120,12 +127,37 @@ bool Form::event(QEvent* event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Paint && placeAfterFirstPaint_) {
         placeAfterFirstPaint_ = false;
-        QTimer::singleShot(0, this, [this] {
-            placeOnceFramed(this, placedOn_);
-            setWindowOpacity(1.0);
-        });
+        QTimer::singleShot(0, this, [this] { placeOnceFramed(kPlacementLooks); });
     }
     return handled;
+}
+
+void Form::placeOnceFramed(int looksLeft)
+{
+    // On a busy machine the manager may frame the window, and move it where it was put, well
+    // after it was asked; the window stays transparent until it stands centred, so that it
+    // never shows elsewhere first. One that is hidden meanwhile, or whose manager never
+    // does either, shows where it stands.
+    if (!isVisible() || looksLeft == 0) {
+        showOpaque();
+        return;
+    }
+    if (!centredOnceFramed_)
+        centredOnceFramed_ = placeIfFramed(this, placedOn_);
+    if (centredOnceFramed_ && standsWherePut(this)) {
+        showOpaque();
+        return;
+    }
+    QTimer::singleShot(kPlacementLookInterval, this, [this, looksLeft] { placeOnceFramed(looksLeft - 1); });
+}
+
+void Form::showOpaque()
+{
+    setWindowOpacity(1.0);
+    // Made outside the handling of any event of the window system's, the change would wait in
+    // Qt's buffer for the next one, which may be long in coming: the window placed, nothing
+    // else happens on it until the user acts on it, and it stays transparent meanwhile.
+    x11Flush();
 }
 
 void Form::moveEvent(QMoveEvent* event)

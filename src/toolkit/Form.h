@@ -37,6 +37,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Centres the transparent window once the manager has framed it, and shows it once it
+    // stands there, looking again later up to looksLeft times.
+    void placeOnceFramed(int looksLeft);
+    void showOpaque();
+
     void keepInSight();
 
     // The screen area the window was first centred on.
@@ -45,6 +50,8 @@ private:
     std::optional<QPoint> shownAt_;
     // Whether the window waits, transparent, to be centred with the frame the manager drew.
     bool placeAfterFirstPaint_ = false;
+    // Whether it was centred with the frame the manager drew.
+    bool centredOnceFramed_ = false;
 };
 
 } // namespace fig::toolkit

@@ -105,12 +105,18 @@ void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
     window->setGeometry(QRect(centredClientPosition(window->size(), frame, area), window->size()));
 }
 
-void placeOnceFramed(QWidget* window, const QRect& area)
+bool placeIfFramed(QWidget* window, const QRect& area)
 {
-    if (auto frame = x11FrameExtentsOnceFramed(window)) {
-        drawnFrame = inLogicalPixels(window, *frame);
-        centreFrameOn(window, area, *drawnFrame);
-    }
+    if (!x11Placed())
+        return true;
+    const auto frame = x11FrameExtentsSet(window);
+    if (!frame)
+        return false;
+    drawnFrame = inLogicalPixels(window, *frame);
+    centreFrameOn(window, area, *drawnFrame);
+    return true;
 }
+
+bool standsWherePut(QWidget* window) { return x11StandsWherePut(window); }
 
 } // namespace fig::toolkit

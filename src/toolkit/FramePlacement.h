@@ -36,9 +36,15 @@ std::optional<QMargins> frameAround(QWidget* window);
 // window, if it has framed one; asks nothing.
 std::optional<QMargins> frameDrawnBefore();
 
-// For a mapped window that centreFrameOn() placed without knowing its frame: waits a moment
-// for the frame the manager has now drawn, notes it for the windows that follow, and centres
-// the window on `area` with it.
-void placeOnceFramed(QWidget* window, const QRect& area);
+// For a mapped window that centreFrameOn() placed without knowing its frame: once the manager
+// has drawn the frame, notes it for the windows that follow and centres the window on `area`
+// with it. False while the manager has not framed the window yet, to be asked again later;
+// true once placed, and where the program does not place its windows.
+bool placeIfFramed(QWidget* window, const QRect& area);
+
+// Whether the window stands where the program last put it, as the window system has it: a
+// manager moves a window some time after it is asked to. True where the program does not
+// place its windows.
+bool standsWherePut(QWidget* window);
 
 } // namespace fig::toolkit

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -280,12 +281,39 @@ void x11EndStartupNotification(const std::string& startupId)
     ReplyPtr<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
 }
 
-std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
+bool x11Placed() { return connection() != nullptr; }
+
+void x11Flush()
+{
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
+}
+
+std::optional<QMargins> x11FrameExtentsSet(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
         return std::nullopt;
-    return awaitExtents(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"), false);
+    auto extents = extentsOf(c, xcb_window_t(window->winId()), atom(c, "_NET_FRAME_EXTENTS"));
+    return isFrame(extents) ? extents : std::nullopt;
+}
+
+bool x11StandsWherePut(QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return true;
+    const auto id = xcb_window_t(window->winId());
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+    if (!geometry)
+        return true;
+    ReplyPtr<xcb_translate_coordinates_reply_t> onRoot(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr), &std::free);
+    if (!onRoot)
+        return true;
+    // Qt keeps the place in device-independent pixels; the server has the screen's own.
+    const QPointF put = QPointF(window->geometry().topLeft()) * window->devicePixelRatioF();
+    return std::abs(onRoot->dst_x - put.x()) <= 1 && std::abs(onRoot->dst_y - put.y()) <= 1;
 }
 
 } // namespace fig::toolkit

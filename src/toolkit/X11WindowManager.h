@@ -30,10 +30,20 @@ void x11NameDesktopEntry(QWidget* window);
 // is not on X11, or when the manager cannot say in time or answers with an empty frame.
 std::optional<QMargins> x11FrameExtents(QWidget* window);
 
-// The frame a manager that cannot say it in advance (kwin, gnome-shell 48) sets on a window it
-// has begun to manage, waited for a moment after the window was mapped. Nothing off X11 or in
-// time.
-std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window);
+// Whether the program's windows are X11 windows, which it places itself.
+bool x11Placed();
+
+// Sends the requests waiting in the connection's buffer to the X server now.
+void x11Flush();
+
+// The frame a manager that cannot say it in advance (kwin, gnome-shell 48) has set by now on a
+// window it has begun to manage; asks nothing and waits for nothing. Nothing off X11 or while
+// the manager has not framed the window yet.
+std::optional<QMargins> x11FrameExtentsSet(QWidget* window);
+
+// Whether the X server has the window's own area where the program last put it: a manager
+// moves a window some time after it is asked to. True off X11.
+bool x11StandsWherePut(QWidget* window);
 
 // Asks the window manager to make `window` the active window for the user's action at X server
 // time `time`: a _NET_ACTIVE_WINDOW request as an application's (source 1), after the window's

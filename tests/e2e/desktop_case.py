@@ -92,6 +92,10 @@ class OnADesktop(unittest.TestCase):
         cls.props.close()
         cls.session.close()
         cls.folder.close()
+        # The machine is left as it was: the next server on it would find the display taken.
+        left = cls.session.x_display_files_left()
+        if left:
+            raise AssertionError(f"{cls.session.name} left its X display's files in /tmp: {left}")
 
     def report(self, text):
         sys.stderr.write(f"[{self.session.name}] {text}\n")
@@ -131,10 +135,57 @@ class OnADesktop(unittest.TestCase):
                         f"the main window's pixels are not where it stands:\n{p.stderr()}")
         return window
 
+    def pointer_over(self, window):
+        """Whether the X server has the pointer over the window, in the frame around it."""
+        d = self.props.d
+        root = d.screen().root
+        top = d.create_resource_object("window", window)
+        while True:
+            parent = top.query_tree().parent
+            if parent.id == root.id:
+                break
+            top = parent
+        child = root.query_pointer().child
+        return bool(child) and child.id == top.id
+
     def click_control(self, window, name, table=controls.MAIN):
         x, y = controls.centre(table[name])
+        left, top, width, height = table[name]
         ox, oy = self.props.client_rect(window)[:2]
-        self.session.click(ox + x, oy + y)
+        target = (ox + x, oy + y)
+        # As a hand first brings the pointer onto the button: a window just mapped where
+        # another stood gets the pointer only once the compositor has looked again at what lies
+        # under it.
+        self.session.move(*target)
+
+        def over():
+            if self.pointer_over(window):
+                return True
+            self.session.move(target[0], target[1] + 1)
+            self.session.move(*target)
+            return False
+
+        self.assertTrue(wait_for(over, interval=0.1), f"the pointer never came over {name}")
+        # The button is let go once it shows itself pressed. gnome-shell 43 on a loaded machine
+        # now and then hands a press on a window just mapped to no X client at all (the
+        # program's own log of X events shows neither the press nor its release); a person
+        # whose press did nothing presses again, and so does the test, saying so.
+        button = (ox + left, oy + top, width, height)
+        before = self.settled_shot(button)
+
+        def pressed():
+            box = (button[0], button[1], button[0] + width, button[1] + height)
+            return not same_pixels(self.session.screenshot().crop(box), before)
+
+        for _ in range(3):
+            self.session.press(*target)
+            if wait_for(pressed, timeout=5, interval=0.1):
+                break
+            self.session.release(*target)
+            self.report(f"{name} did not show the press: the desktop lost it, pressed again")
+        else:
+            self.fail(f"{name} never showed a press")
+        self.session.release(*target)
 
     def wait_focus_mark(self, window, name):
         """Waits until the control shows the style's focus mark, blue where it is grey
@@ -148,15 +199,20 @@ class OnADesktop(unittest.TestCase):
 
         self.assertTrue(wait_for(marked, interval=0.2), f"{name} never showed the focus")
 
-    def settled_shot(self, rect):
-        """The screen's pixels in the rectangle once they stay the same."""
+    def settled_shot(self, rect, beneath=None):
+        """The screen's pixels in the rectangle once they stay the same, with the window drawn:
+        a window just mapped may show blank, or what lies beneath it (beneath, a screenshot
+        from before it came), for a while on a loaded machine; both windows and the boxes
+        hold black letters or bars."""
         last = [None]
+        area = (rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3])
 
         def steady():
-            shot = self.session.screenshot().crop((rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]))
+            shot = self.session.screenshot().crop(area)
             same = last[0] is not None and same_pixels(shot, last[0])
             last[0] = shot
-            return same
+            drawn = shot.getextrema()[0][0] < 40 and (beneath is None or not same_pixels(shot, beneath.crop(area)))
+            return same and drawn
 
         self.assertTrue(wait_for(steady, interval=0.3), "the screen never settled")
         return last[0]
@@ -174,6 +230,10 @@ class DesktopTests(OnADesktop):
 
     def assertNamedAsInstalled(self):
         raise NotImplementedError
+
+    def wait_click_taken(self, main, box):
+        """Waits, where the desktop shows it, until it has dealt with a click on the main
+        window while the box is open, as a person's next key comes after the desktop did."""
 
     def drag_title_bar(self, window, dx, dy):
         """Moves the window by its title bar, as a person does, in a few steps."""
@@ -252,6 +312,7 @@ class DesktopTests(OnADesktop):
         # A click on the main window leaves the keyboard in the box: Return closes it.
         ox, oy = self.props.client_rect(main)[:2]
         self.session.click(ox + 120, oy + 26)  # on the heading "DIBUJA EL EJERCICIO"
+        self.wait_click_taken(main, box)
         self.session.key("Return")
         self.assertTrue(wait_for(lambda: not self.x_windows(texts.BOX_CAPTION_RE)),
                         "after a click on the main window, Return did not close the box")
@@ -277,9 +338,10 @@ class DesktopTests(OnADesktop):
             # it hovering (Xwayland keeps the place an X window last saw the pointer at).
             self.session.move(client[0] + 120, client[1] + 26)
             looks[theme] = [self.settled_shot(client)]
+            beneath = self.session.screenshot()
             self.click_control(main, "Button2")
             box = self.wait_x_window(texts.BOX_CAPTION_RE)
-            looks[theme].append(self.settled_shot(self.props.client_rect(box)))
+            looks[theme].append(self.settled_shot(self.props.client_rect(box), beneath))
             p.close()
         mine, plain = looks["the desktop's"], looks["no desktop's"]
         self.assertTrue(same_pixels(mine[0], plain[0]), "the desktop's theme changed the main window's pixels")

@@ -8,6 +8,7 @@ import desktop_case
 from desktop_case import centre_offset
 from e2e_case import main
 from harness.kwin import KWin
+from harness.processes import wait_for
 
 
 class OnKde(desktop_case.DesktopTests):
@@ -30,6 +31,13 @@ class OnKde(desktop_case.DesktopTests):
 
     def assertBoxPlaced(self, box, main):
         self.assertLessEqual(max(centre_offset(box, self.screen)), 2, f"box {box} not centred on {self.screen}")
+
+    def wait_click_taken(self, main, box):
+        # kwin makes the window clicked the active one and moves the keyboard to it, and the
+        # program hands the keys it gets there to its box; a key sent while kwin is still
+        # moving the keyboard may reach no window at all.
+        self.assertTrue(wait_for(lambda: self.props.values(None, "_NET_ACTIVE_WINDOW") == [main]),
+                        "kwin never took the click on the main window")
 
     def assertNamedAsInstalled(self):
         w = self.kwin_window("FIGURETAS 1.0.")

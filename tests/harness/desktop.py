@@ -111,7 +111,7 @@ class DesktopSession:
             base["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus.address
             self.env_base = base
             self._start_compositor(dict(base))
-            self._closers.insert(0, lambda: end_group(self.proc))
+            self._closers.insert(0, lambda: end_group(self.proc, leader_first=True))
             if not wait_for(lambda: os.path.exists(os.path.join(self.runtime, self.socket)) or self.proc.poll() is not None,
                             timeout=60):
                 raise DesktopUnavailable(f"{self.name} did not open its socket:\n{self.log()[-3000:]}")
@@ -192,6 +192,21 @@ class DesktopSession:
         if not found:
             raise DesktopUnavailable(f"{self.name} never said which X display Xwayland serves:\n{self.log()[-3000:]}")
         return found.group(1)
+
+    def x_display_files_left(self):
+        """The lock file and socket of the session's X display where they outlived the session:
+        the compositor made them and writes its own process id in the lock."""
+        number = self.display[1:]
+        lock = f"/tmp/.X{number}-lock"
+        try:
+            with open(lock) as f:
+                owner = int(f.read().strip())
+        except (OSError, ValueError):
+            return []
+        # A lock naming another process belongs to a server that took the display since.
+        if owner != self.proc.pid:
+            return []
+        return [path for path in (lock, os.path.join(X_SOCKETS, "X" + number)) if os.path.exists(path)]
 
     def close(self):
         for closer in self._closers:

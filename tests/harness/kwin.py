@@ -21,7 +21,7 @@ import threading
 from PIL import Image
 
 from harness.desktop import X_SOCKETS, DesktopSession, DesktopUnavailable, help_text
-from harness.processes import run, wait_for
+from harness.processes import COMMAND_TIMEOUT, run, wait_for
 
 # evdev codes of the keys and buttons the tests press.
 KEYS = {"Return": 28, "space": 57, "Tab": 15, "Escape": 1, "alt": 56, "F4": 62, "ctrl": 29, "shift": 42,
@@ -47,6 +47,8 @@ class FakeInput:
 
     def __init__(self, runtime, display):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # A kwin that stops answering fails the test instead of holding it to its time limit.
+        self.sock.settimeout(COMMAND_TIMEOUT)
         self.sock.connect(os.path.join(runtime, display))
         self.next_id = 2
         self.buffer = b""

@@ -26,9 +26,18 @@ def spawn(args, **kwargs):
     return subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_starter, **kwargs)
 
 
-def end_group(proc, grace=5, first_signal=signal.SIGTERM):
+def end_group(proc, grace=5, first_signal=signal.SIGTERM, leader_first=False):
     """Ends a process started by spawn() together with everything it started: first_signal,
-    then SIGKILL for what is left after the grace seconds."""
+    then SIGKILL for what is left after the grace seconds. leader_first sends first_signal to
+    the leader alone and waits for it before the group gets it: a display server that tidies
+    up after the helpers it started (mutter and kwin remove their X lock files and sockets)
+    only does so when those helpers have not been ended under it."""
+    if leader_first and proc.poll() is None:
+        proc.send_signal(first_signal)
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
     if proc.poll() is None:
         _signal_group(proc, first_signal, grace)
     # Children that outlived the leader still carry its group id.

@@ -2,7 +2,8 @@
 # system's: a test that leaves something behind, one that ends without its clean-up (a death
 # test's child, a test that crashes) and one that CTest kills at its time limit leave it there,
 # and the folder goes when the run has ended. `make test` checks and removes it at once
-# (end-test-runs); any other run's folder goes when the next run in the same build tree starts.
+# (end-test-runs); any other run's folder goes when the next run in the same build tree starts,
+# or, when it lies outside the tree, as soon as the run's ctest has ended (start-test-run).
 #
 # CTest runs the file written here while it reads the list of tests, in its own process, so
 # the TMPDIR set there is inherited by every test it then starts.

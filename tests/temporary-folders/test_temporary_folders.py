@@ -1,9 +1,10 @@
 """The temporary folder a ctest run gives its tests, on a small CTest project made here: the
 tests of a run share one private folder, what they leave there is named and removed once the
 run has ended, also when a test was killed at its time limit, and a run still going keeps its
-folder."""
+folder; a folder made outside the build tree goes as soon as its run has ended."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -53,8 +54,39 @@ class TemporaryFolders(unittest.TestCase):
         return subprocess.run(["sh", END_RUNS, *flags, os.path.join(cls.build, "test-runs")],
                               capture_output=True, text=True)
 
-    def ctest(self, *args):
-        return subprocess.run([CTEST, *args], cwd=self.build, capture_output=True, text=True)
+    def ctest(self, *args, ended_by_caller=True):
+        """ctest in the project's tree; ended_by_caller as `make test-suite` runs it, which
+        checks and ends the run itself afterwards."""
+        return subprocess.run([CTEST, *args], cwd=self.build, capture_output=True, text=True,
+                              env=self.ctest_env(ended_by_caller))
+
+    @staticmethod
+    def ctest_env(ended_by_caller):
+        env = dict(os.environ)
+        env.pop("FIGURETAS_TEST_RUNS_ENDED_BY_CALLER", None)
+        if ended_by_caller:
+            env["FIGURETAS_TEST_RUNS_ENDED_BY_CALLER"] = "1"
+        return env
+
+    def start_waiting_run(self, ended_by_caller=True):
+        """ctest running the test that waits, once that test has noted its folder."""
+        release = os.path.join(self.build, "release")
+        seen = os.path.join(self.build, "waits.seen")
+        for path in (release, seen):
+            if os.path.exists(path):
+                os.remove(path)
+        run = subprocess.Popen([CTEST, "-R", "waits"], cwd=self.build, stdout=subprocess.DEVNULL,
+                               env=self.ctest_env(ended_by_caller))
+        while not os.path.exists(seen) or os.path.getsize(seen) == 0:
+            if run.poll() is not None:
+                self.fail("the waiting test ended early")
+            time.sleep(0.02)
+        return run
+
+    def release_waiting_run(self, run):
+        open(os.path.join(self.build, "release"), "w").close()
+        run.wait(60)
+        self.assertEqual(run.returncode, 0)
 
     def seen(self, name):
         """The folder the test was given, and its mode then."""
@@ -97,27 +129,41 @@ class TemporaryFolders(unittest.TestCase):
         self.assertFalse(os.path.exists(folder))
 
     def test_a_run_still_going_keeps_its_folder(self):
-        release = os.path.join(self.build, "release")
-        seen = os.path.join(self.build, "waits.seen")
-        for path in (release, seen):
-            if os.path.exists(path):
-                os.remove(path)
-        run = subprocess.Popen([CTEST, "-R", "waits"], cwd=self.build, stdout=subprocess.DEVNULL)
+        run = self.start_waiting_run()
         try:
-            while not os.path.exists(seen) or os.path.getsize(seen) == 0:
-                if run.poll() is not None:
-                    self.fail("the waiting test ended early")
-                time.sleep(0.02)
             folder, _ = self.seen("waits")
             self.assertEqual(self.end_runs().returncode, 0)
             self.assertTrue(os.path.isdir(folder), "the folder of a run still going was removed")
         finally:
-            open(release, "w").close()
-            run.wait(60)
-        self.assertEqual(run.returncode, 0)
+            self.release_waiting_run(run)
         self.assertEqual(self.end_runs().returncode, 0)
         self.assertFalse(os.path.exists(folder))
 
+    def test_a_folder_outside_the_tree_goes_when_its_run_ends(self):
+        runs = os.path.join(self.build, "test-runs")
+        # A tree this deep has its runs' folders made in the system's temporary folder.
+        self.assertGreater(len(os.path.realpath(runs)), 40)
+        # As a run started by hand ends, and with the markers gone while it ran, as
+        # `make clean` takes them with the tree.
+        for markers_removed in (False, True):
+            with self.subTest(markers_removed=markers_removed):
+                run = self.start_waiting_run(ended_by_caller=False)
+                try:
+                    folder, _ = self.seen("waits")
+                    self.assertNotIn(os.path.realpath(runs), os.path.realpath(folder))
+                    if markers_removed:
+                        shutil.rmtree(runs)
+                finally:
+                    self.release_waiting_run(run)
+                # The folder goes first, then its marker.
+                def markers():
+                    return os.listdir(runs) if os.path.isdir(runs) else []
+
+                deadline = time.monotonic() + 30
+                while (os.path.exists(folder) or markers()) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertFalse(os.path.exists(folder), "the run's folder stayed after its ctest had ended")
+                self.assertEqual(markers(), [])
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
