@@ -5,6 +5,7 @@
 
 #include "../feedback/SdlSoundPlayer.h"
 #include "../toolkit/Application.h"
+#include "../toolkit/CarriedFonts.h"
 #include "../toolkit/Dialogs.h"
 #include "../toolkit/DisplaySystem.h"
 #include "../toolkit/QtTranslations.h"
@@ -59,6 +60,7 @@ void prepareApplication(QTranslator& translator)
     toolkit::installQtSpanish(translator);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(toolkit::programIcon());
+    toolkit::addCarriedFonts();
     toolkit::installFontSubstitutes();
     toolkit::preloadStylePictures();
 }

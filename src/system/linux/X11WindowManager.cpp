@@ -1,4 +1,4 @@
-#include "X11WindowManager.h"
+#include "toolkit/WindowManager.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -109,7 +109,7 @@ constexpr std::uint32_t kDecorationBorder = 2, kDecorationTitle = 8, kDecoration
 
 } // namespace
 
-void x11AskForCloseBoxOnly(QWidget* window)
+void askForCloseBoxOnly(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -121,7 +121,7 @@ void x11AskForCloseBoxOnly(QWidget* window)
     xcb_flush(c);
 }
 
-void x11NameDesktopEntry(QWidget* window)
+void nameDesktopEntry(QWidget* window)
 {
     xcb_connection_t* c = connection();
     const QByteArray name = QGuiApplication::desktopFileName().toUtf8();
@@ -135,7 +135,7 @@ void x11NameDesktopEntry(QWidget* window)
     xcb_flush(c);
 }
 
-std::optional<QMargins> x11FrameExtents(QWidget* window)
+std::optional<QMargins> frameExtentsInAdvance(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -161,7 +161,7 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
     return isFrame(answer) ? answer : std::nullopt;
 }
 
-std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
+std::optional<QMargins> frameExtentsOnceFramed(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
