@@ -35,9 +35,16 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::uint64_t m
     return bytes;
 }
 
-void replaceFile(const std::string& path, std::span<const std::uint8_t>, Durability)
+// Writes the file over in place: not the careful replacement the Windows file layer makes
+// (a cut-off write leaves a cut-off file), only enough for the rest of the program to run.
+void replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Durability)
 {
-    throw Failure(aboutFile(path, "esta compilación para Windows aún no sabe guardar"));
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out)
+        throw Failure(aboutFile(path, "no se puede escribir"));
 }
 
 void useNamedTemporariesOnly(bool) {}

@@ -1,0 +1,46 @@
+# The Windows build: cross-built here with MinGW-w64 against Qt, SDL and GoogleTest built from
+# Debian's own sources into WINDOWS_CACHE (scripts/windows-deps, keyed by versions and options,
+# outside the clone like the Debian 13 system), and run under Wine.
+#
+# `make windows` makes build/windows/figuretas-VERSION-setup.exe and
+# build/windows/figuretas-VERSION-windows.zip; `make test-windows` builds them and runs the
+# Windows build's tests under Wine, each Windows program with a fresh Wine prefix and an Xvfb
+# display of its own.
+WINDOWS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas/windows
+WINDOWS_OUT := build/windows
+WINDOWS_TREE := $(WINDOWS_OUT)/tree
+WINDOWS_VERSION = $(shell sed -n 's/^project(FIGURETAS VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+.PHONY: windows windows-build test-windows
+
+# Configured on every run, since the cache's folder changes with its keys; Ninja rebuilds
+# only what changed.
+windows-build: deps
+	@set -e; mkdir -p $(WINDOWS_OUT); start=$$(date +%s); \
+	deps=$$(./scripts/windows-deps "$(WINDOWS_CACHE)"); \
+	echo "windows: the libraries were ready after $$(($$(date +%s) - start)) s"; \
+	cmake -S . -B $(WINDOWS_TREE) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DFIGURETAS_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DFIGURETAS_WINDOWS_DEPS="$$deps" \
+	    -DFIGURETAS_DEBIAN_BUILD=$(CURDIR)/$(TESTBUILD) >$(WINDOWS_OUT)/configure.log \
+	    || { cat $(WINDOWS_OUT)/configure.log; exit 1; }; \
+	cmake --build $(WINDOWS_TREE)
+
+windows: windows-build ## the Windows installer and portable zip in build/windows (cross-built, Qt and SDL cached in ~/.cache)
+	packaging/windows/make-packages $(WINDOWS_TREE) $(WINDOWS_OUT) $(WINDOWS_VERSION)
+
+# The Windows tests compare with the Debian build of the same tree (build/test), which
+# `make test` has built before its extra stages. The recipe is Debian 12's (its Qt 6.4 tools,
+# MinGW's GCC 12, Wine 8); on another system the stage says so and does nothing.
+ifeq ($(ON_DEBIAN12),yes)
+test-windows: export FIGURETAS_REQUIRE_BMPSUITE := 1
+test-windows: windows ## build the Windows packages and run the Windows build's tests under Wine
+	@rm -rf $(WINDOWS_OUT)/session; start=$$(date +%s); \
+	tests/windows/wine-session $(WINDOWS_OUT)/session -- \
+	    sh -c 'cd $(WINDOWS_TREE) && ctest --output-on-failure --timeout 600 -j2'; \
+	status=$$?; \
+	echo "test-windows: the Windows tests took $$(($$(date +%s) - start)) s"; \
+	exit $$status
+else
+test-windows:
+	@. /etc/os-release; echo "test-windows: this is $${PRETTY_NAME:-not Debian 12}, not Debian 12: no Windows build"
+endif

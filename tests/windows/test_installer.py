@@ -1,0 +1,150 @@
+"""The Windows installer under Wine, silent as an administrator deploys it to a room: it puts
+the program and its Start-menu shortcut in place and registers its uninstaller; the shortcut's
+target starts the program; the silent uninstall keeps the user's drawings and leaves nothing
+else of what was installed."""
+
+import os
+import shutil
+import struct
+import subprocess
+
+import texts
+from e2e_case import RealWindowTest, main
+from harness.processes import end_group, run, spawn, wait_for
+from program import base_environment
+from wine_prefix import WinePrefix
+
+WINE_RUN = os.environ["FIGURETAS_WINE_RUN"]
+SETUP = os.environ["FIGURETAS_SETUP"]
+WINE_TIMEOUT = 120
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Figuretas"
+
+
+def shortcut_target(path):
+    """The target and the working folder of a Windows shortcut (.lnk): the link's local base
+    path and its working-folder string."""
+    with open(path, "rb") as f:
+        data = f.read()
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    at = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    target = None
+    if flags & 0x2:  # HasLinkInfo
+        size, header, _, _, base = struct.unpack_from("<IIIII", data, at)
+        if header >= 0x24:
+            unicode_base = struct.unpack_from("<I", data, at + 0x1C)[0]
+            end = data.index(b"\0\0", at + unicode_base)
+            target = data[at + unicode_base:end + (end - at - unicode_base) % 2].decode("utf-16-le")
+        else:
+            target = data[at + base:data.index(b"\0", at + base)].decode("cp1252")
+        at += size
+    unicode = bool(flags & 0x80)
+    working = None
+    for bit in (0x4, 0x8, 0x10):  # name, relative path, working folder
+        if flags & bit:
+            count = struct.unpack_from("<H", data, at)[0]
+            at += 2
+            length = count * 2 if unicode else count
+            value = data[at:at + length].decode("utf-16-le" if unicode else "cp1252")
+            at += length
+            if bit == 0x10:
+                working = value
+    return target, working
+
+
+class Installer(RealWindowTest):
+    def setUp(self):
+        super().setUp()
+        self.prefix = WinePrefix(self.folder.path)
+        self.addCleanup(self.prefix.close)
+        self.env = self.prefix.environment(base_environment(self.x, self.folder.runtime))
+
+    def wine(self, *args, cwd=None):
+        return run([WINE_RUN, *args], env=self.env, cwd=cwd or self.folder.path, timeout=WINE_TIMEOUT)
+
+    def unix(self, windows_path):
+        """The prefix's file for a C: path."""
+        drive, rest = windows_path.split(":", 1)
+        self.assertEqual(drive.upper(), "C")
+        return os.path.join(self.prefix.path, "drive_c", *[p for p in rest.split("\\") if p])
+
+    def registry(self, hive, name):
+        done = self.wine("reg", "query", hive + "\\" + UNINSTALL_KEY, "/v", name)
+        for line in done.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == name:
+                return parts[2].strip()
+        return None
+
+    def drive_c(self):
+        """Every file and folder of drive C: outside Wine's own windows folder and the
+        temporary folders, which Wine and the installer's own stub use."""
+        root = os.path.join(self.prefix.path, "drive_c")
+        found = set()
+        for folder, dirs, files in os.walk(root):
+            rel = os.path.relpath(folder, root)
+            if rel == "windows" or rel.startswith("windows" + os.sep) or os.sep + "Temp" in os.sep + rel:
+                dirs[:] = []
+                continue
+            found.update(os.path.join(rel, n) for n in dirs + files)
+        return found
+
+    def install_start_and_uninstall(self, mode, hive):
+        self.wine("wineboot", "--init")
+        before = self.drive_c()
+        done = self.wine(SETUP, "/S", *mode)
+        self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace"))
+
+        location = self.registry(hive, "InstallLocation")
+        self.assertIsNotNone(location, "no uninstaller registered in " + hive)
+        self.assertEqual(self.registry(hive, "DisplayName"), "Figuretas")
+        installed = self.unix(location)
+        self.assertTrue(os.path.isfile(os.path.join(installed, "FIGURETAS.exe")))
+
+        menus = [f for f in self.drive_c() - before if f.endswith(os.path.join("Programs", "Figuretas.lnk"))]
+        self.assertEqual(len(menus), 1, f"Start-menu shortcuts: {menus}")
+        target, working = shortcut_target(os.path.join(self.prefix.path, "drive_c", menus[0]))
+        self.assertEqual(target.lower(), (location + "\\FIGURETAS.exe").lower())
+
+        # The shortcut's target, started in its working folder, shows the main window.
+        with open(self.folder.file("installed.log"), "wb") as log:
+            started = spawn([WINE_RUN, self.unix(target)], cwd=self.unix(working), env=self.env,
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        self.addCleanup(end_group, started)
+        shown = self.x.wait_window(texts.MAIN_CAPTION_RE, WINE_TIMEOUT)
+        with open(self.folder.file("installed.log"), encoding="utf-8", errors="replace") as log:
+            self.assertIsNotNone(shown, "the installed program did not start:\n" + log.read())
+        self.x.close_window(shown)
+        self.assertEqual(started.wait(WINE_TIMEOUT), 0)
+
+        # A drawing of the user's, then the silent uninstall Windows' list of programs runs.
+        drawings = os.path.join(installed, "Dibujos")
+        shutil.copy(os.path.join(installed, "bases", "prono.bmp"), os.path.join(drawings, "mi dibujo.bmp"))
+        quiet = self.registry(hive, "QuietUninstallString")
+        self.assertIsNotNone(quiet)
+        program, _, arguments = quiet.partition('" ')
+        self.wine(self.unix(program.strip('"')), *arguments.split())
+        # The uninstaller copies itself away and goes on from there, so its end is awaited.
+        self.assertTrue(wait_for(lambda: not os.path.exists(os.path.join(installed, "FIGURETAS.exe"))
+                                 and self.registry(hive, "DisplayName") is None, WINE_TIMEOUT),
+                        "the uninstaller did not finish")
+        with open(os.path.join(drawings, "mi dibujo.bmp"), "rb") as kept, \
+                open(os.path.join(os.environ["FIGURETAS_DATA"], "prono.bmp"), "rb") as original:
+            self.assertEqual(kept.read(), original.read(), "the drawing did not survive the uninstall")
+        left = self.drive_c() - before
+        rel_installed = os.path.relpath(installed, os.path.join(self.prefix.path, "drive_c"))
+        expected = {rel_installed, os.path.join(rel_installed, "Dibujos"), os.path.join(rel_installed, "Dibujos", "mi dibujo.bmp")}
+        # Folders Wine itself makes on first use of a user's profile are not the installer's.
+        left = {f for f in left if not f.endswith(os.sep + "Programs") and "Start Menu" not in f}
+        self.assertEqual(left - expected, set(), "the uninstall left these behind")
+
+    def test_silent_install_for_every_user_as_an_administrator(self):
+        self.install_start_and_uninstall((), "HKLM")
+
+    def test_silent_install_for_the_current_user_alone(self):
+        self.install_start_and_uninstall(("/CurrentUser",), "HKCU")
+
+
+if __name__ == "__main__":
+    main()
