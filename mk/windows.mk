@@ -9,7 +9,7 @@
 WINDOWS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/figuretas/windows
 WINDOWS_OUT := build/windows
 WINDOWS_TREE := $(WINDOWS_OUT)/tree
-WINDOWS_VERSION = $(shell sed -n 's/^project(FIGURETAS VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+WINDOWS_VERSION = $(shell sed -n 's/^project.FIGURETAS VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: windows windows-build test-windows
 
@@ -31,7 +31,8 @@ windows: windows-build ## the Windows installer and portable zip in build/window
 # The Windows tests compare with the Debian build of the same tree (build/test), which
 # `make test` has built before its extra stages. The recipe is Debian 12's (its Qt 6.4 tools,
 # MinGW's GCC 12, Wine 8); on another system the stage says so and does nothing.
-ifeq ($(ON_DEBIAN12),yes)
+WINDOWS_ON_DEBIAN12 := $(shell . /etc/os-release 2>/dev/null; [ "$$ID $$VERSION_ID" = "debian 12" ] && echo yes)
+ifeq ($(WINDOWS_ON_DEBIAN12),yes)
 test-windows: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test-windows: windows ## build the Windows packages and run the Windows build's tests under Wine
 	@rm -rf $(WINDOWS_OUT)/session; start=$$(date +%s); \
@@ -40,7 +41,23 @@ test-windows: windows ## build the Windows packages and run the Windows build's 
 	status=$$?; \
 	echo "test-windows: the Windows tests took $$(($$(date +%s) - start)) s"; \
 	exit $$status
+
+# Under Wine, in a session of its own: the start-up to the first complete frame beside a bare
+# Qt window of the same Qt, and the packages' sizes. The probe is the Debian benchmarks' own.
+.PHONY: bench-windows
+bench: bench-windows
+bench-windows: windows ## the Windows build's start-up under Wine and the packages' sizes (part of make bench)
+	cmake -S . -B $(BENCHBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BENCHBUILD) --target startup_probe
+	@rm -rf $(WINDOWS_OUT)/bench-session
+	tests/windows/wine-session $(WINDOWS_OUT)/bench-session -- \
+	    /usr/bin/python3 bench/windows_startup.py --probe $(CURDIR)/$(BENCHBUILD)/startup_probe \
+	    --wine-run $(CURDIR)/$(WINDOWS_TREE)/wine-run --program $(CURDIR)/$(WINDOWS_TREE)/FIGURETAS.exe \
+	    --bare $(CURDIR)/$(WINDOWS_TREE)/bench/startup/bare_qt_window.exe \
+	    --packages $(CURDIR)/$(WINDOWS_OUT) --version $(WINDOWS_VERSION) --runs $(BENCH_RUNS)
 else
 test-windows:
 	@. /etc/os-release; echo "test-windows: this is $${PRETTY_NAME:-not Debian 12}, not Debian 12: no Windows build"
+bench-windows:
+	@echo "bench-windows: not Debian 12: no Windows build"
 endif
