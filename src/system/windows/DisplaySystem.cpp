@@ -1,5 +1,6 @@
 #include "toolkit/DisplaySystem.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace fig::toolkit {
@@ -24,7 +25,7 @@ void chooseDisplaySystem()
     // The variable is set inside the process: Wine drops every QT_ variable on the way in,
     // and a Windows user's own setting is obeyed.
     if (qEnvironmentVariableIsEmpty(kPlatformVariable)) {
-        qputenv(kPlatformVariable, kWindowsWithFreeType);
+        qputenv(kPlatformVariable, QByteArray(kWindowsWithFreeType));
         platformChosen = true;
     }
 }
