@@ -9,7 +9,6 @@
 #include "../toolkit/Theme.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 
 namespace fig {
@@ -313,9 +312,12 @@ void TForm1::penReset()
 
 std::string TForm1::drawingPath() const
 {
-    // The name goes into the file name exactly as typed, in the system's file-name encoding.
-    const QByteArray encoded = QFile::encodeName(QString::fromLatin1(paths::kDrawingsFolder) + Edit1->text() +
-                                                 QString::fromLatin1(paths::kDrawingExtension));
+    // The name goes into the file name exactly as typed. The file layer takes names as UTF-8
+    // on every system: Debian's file names are UTF-8 bytes (Qt 6's encoding of file names
+    // there), and on Windows it makes its wide calls from UTF-8; Windows' own 8-bit encoding,
+    // the ANSI code page, would turn an "ñ" into another letter or into "?".
+    const QByteArray encoded = (QString::fromLatin1(paths::kDrawingsFolder) + Edit1->text() +
+                                QString::fromLatin1(paths::kDrawingExtension)).toUtf8();
     return std::string(encoded.constData(), std::size_t(encoded.size()));
 }
 

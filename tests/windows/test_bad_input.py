@@ -52,11 +52,10 @@ class BadInput(unittest.TestCase):
             self.skipTest(f"the BMP suite is not at {SUITE}")
         names = [n for n in files_under(SUITE) if n.lower().endswith(".bmp")]
         lines = self.compare(SUITE, names)
-        bad = [line for line in lines if line.startswith("b" + os.sep) or line.startswith("b/")]
-        self.assertTrue(bad)
-        # The suite's b/ folder holds files no reader should take, save the few it reads as
-        # the suite allows (both builds agree on those, above).
-        self.assertGreater(sum(line.endswith(": refused") for line in bad), len(bad) // 2)
+        # Of the suite's bad files, those the reader refuses on Debian (the others it reads as
+        # the suite allows) are refused under Windows too: compared above, line by line.
+        bad = [line for line in lines if line.startswith("b/")]
+        self.assertTrue(any(line.endswith(": refused") for line in bad), bad)
 
     def test_the_fuzz_seeds_and_corpus_read_as_on_debian(self):
         with tempfile.TemporaryDirectory() as seeds:

@@ -46,7 +46,8 @@ def shortcut_target(path):
             count = struct.unpack_from("<H", data, at)[0]
             at += 2
             length = count * 2 if unicode else count
-            value = data[at:at + length].decode("utf-16-le" if unicode else "cp1252")
+            # Wine counts the terminating NUL in.
+            value = data[at:at + length].decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
             at += length
             if bit == 0x10:
                 working = value
