@@ -15,7 +15,7 @@ WINDOWS_VERSION = $(shell sed -n 's/^project.FIGURETAS VERSION \([0-9.]*\).*/\1/
 
 # Configured on every run, since the cache's folder changes with its keys; Ninja rebuilds
 # only what changed.
-windows-build: deps
+windows-build: deps ## cross-build the Windows program and its tests in build/windows/tree (no packages)
 	@set -e; mkdir -p $(WINDOWS_OUT); start=$$(date +%s); \
 	deps=$$(./scripts/windows-deps "$(WINDOWS_CACHE)"); \
 	echo "windows: the libraries were ready after $$(($$(date +%s) - start)) s"; \
@@ -32,6 +32,8 @@ windows: windows-build ## the Windows installer and portable zip in build/window
 # `make test` has built before its extra stages. The recipe is Debian 12's (its Qt 6.4 tools,
 # MinGW's GCC 12, Wine 8); on another system the stage says so and does nothing.
 WINDOWS_ON_DEBIAN12 := $(shell . /etc/os-release 2>/dev/null; [ "$$ID $$VERSION_ID" = "debian 12" ] && echo yes)
+test-extra:: test-windows
+
 ifeq ($(WINDOWS_ON_DEBIAN12),yes)
 test-windows: export FIGURETAS_REQUIRE_BMPSUITE := 1
 test-windows: windows ## build the Windows packages and run the Windows build's tests under Wine

@@ -1,7 +1,7 @@
 """The Windows installer under Wine, silent as an administrator deploys it to a room: it puts
 the program and its Start-menu shortcut in place and registers its uninstaller; the shortcut's
 target starts the program; the silent uninstall keeps the user's drawings and leaves nothing
-else of what was installed."""
+else of what was installed. And the portable zip, unpacked anywhere, starts."""
 
 import os
 import shutil
@@ -16,6 +16,7 @@ from wine_prefix import WinePrefix
 
 WINE_RUN = os.environ["FIGURETAS_WINE_RUN"]
 SETUP = os.environ["FIGURETAS_SETUP"]
+PORTABLE = os.environ["FIGURETAS_PORTABLE"]
 WINE_TIMEOUT = 120
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Figuretas"
 
@@ -145,6 +146,23 @@ class Installer(RealWindowTest):
 
     def test_silent_install_for_the_current_user_alone(self):
         self.install_start_and_uninstall(("/CurrentUser",), "HKCU")
+
+    def test_the_portable_zip_runs_from_any_folder(self):
+        # A memory stick's folder, with a space and an accent in its name.
+        stick = os.path.join(self.folder.path, "Memoria USB", "Clase de Educación Física")
+        os.makedirs(stick)
+        run(["unzip", "-q", PORTABLE, "-d", stick], timeout=60)
+        folder = os.path.join(stick, "Figuretas")
+        self.assertTrue(os.path.isfile(os.path.join(folder, "PORTABLE.txt")))
+        with open(self.folder.file("portable.log"), "wb") as log:
+            started = spawn([WINE_RUN, os.path.join(folder, "FIGURETAS.exe")], cwd=folder, env=self.env,
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        self.addCleanup(end_group, started)
+        shown = self.x.wait_window(texts.MAIN_CAPTION_RE, WINE_TIMEOUT)
+        with open(self.folder.file("portable.log"), encoding="utf-8", errors="replace") as log:
+            self.assertIsNotNone(shown, "the portable program did not start:\n" + log.read())
+        self.x.close_window(shown)
+        self.assertEqual(started.wait(WINE_TIMEOUT), 0)
 
 
 if __name__ == "__main__":
