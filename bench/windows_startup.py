@@ -29,6 +29,9 @@ def probe(args, command, cwd):
     return float(m.group(1)), frame if frame >= 0 else None
 
 
+BARE = "bare Qt window (same Qt)"
+
+
 def kb(path):
     return os.path.getsize(path) // 1024 if os.path.exists(path) else None
 
@@ -43,32 +46,35 @@ def main():
     with tempfile.TemporaryDirectory(prefix="figuretas-bench-") as work:
         os.mkdir(os.path.join(work, "Dibujos"))
         shutil.copytree(os.path.join(ROOT, "data", "bases"), os.path.join(work, "bases"))
-        subjects = {"FIGURETAS.exe": [args.program], "bare Qt window (same Qt)": [args.bare]}
+        # The bare window is started with the platform and font engine the program chooses for
+        # itself, and once more with Qt's defaults.
+        subjects = {"FIGURETAS.exe": [args.program],
+                    BARE: [args.bare, "-platform", "windows:fontengine=freetype"],
+                    "bare Qt window, Qt's defaults": [args.bare]}
         times = {name: [] for name in subjects}
         # One unmeasured run each: Wine starts its services with the prefix's first program.
         for command in subjects.values():
             probe(args, command, work)
         for i in range(args.runs):
             names = list(subjects)
-            for name in names[i % 2:] + names[:i % 2]:
+            for name in names[i % len(names):] + names[:i % len(names)]:
                 result = probe(args, subjects[name], work)
                 if result and result[1] is not None:
                     times[name].append(result)
 
     print(f"Windows build under Wine ({args.runs} runs each, medians)")
-    print(f"  {'program':28} {'window mapped':>14} {'first frame':>12}")
+    print(f"  {'program':30} {'window mapped':>14} {'first frame':>12}")
     medians = {}
     for name, results in times.items():
         if not results:
-            print(f"  {name:28} {'no window':>14}")
+            print(f"  {name:30} {'no window':>14}")
             continue
         mapped = statistics.median(r[0] for r in results)
         frame = statistics.median(r[1] for r in results)
         medians[name] = frame
-        print(f"  {name:28} {mapped:11.0f} ms {frame:9.0f} ms")
-    if len(medians) == 2:
-        program, bare = medians["FIGURETAS.exe"], medians["bare Qt window (same Qt)"]
-        print(f"  first frame, FIGURETAS.exe / bare Qt window: {program / bare:.2f}")
+        print(f"  {name:30} {mapped:11.0f} ms {frame:9.0f} ms")
+    if "FIGURETAS.exe" in medians and BARE in medians:
+        print(f"  first frame, FIGURETAS.exe / bare Qt window: {medians['FIGURETAS.exe'] / medians[BARE]:.2f}")
 
     folder = args.packages
     stage = os.path.join(folder, "stage")

@@ -53,7 +53,7 @@ bench-windows: windows ## the Windows build's start-up under Wine and the packag
 	cmake --build $(BENCHBUILD) --target startup_probe
 	@rm -rf $(WINDOWS_OUT)/bench-session
 	tests/windows/wine-session $(WINDOWS_OUT)/bench-session -- \
-	    /usr/bin/python3 bench/windows_startup.py --probe $(CURDIR)/$(BENCHBUILD)/startup_probe \
+	    /usr/bin/python3 bench/windows_startup.py --probe $(CURDIR)/$(BENCHBUILD)/bench/startup/startup_probe \
 	    --wine-run $(CURDIR)/$(WINDOWS_TREE)/wine-run --program $(CURDIR)/$(WINDOWS_TREE)/FIGURETAS.exe \
 	    --bare $(CURDIR)/$(WINDOWS_TREE)/bench/startup/bare_qt_window.exe \
 	    --packages $(CURDIR)/$(WINDOWS_OUT) --version $(WINDOWS_VERSION) --runs $(BENCH_RUNS)
