@@ -34,6 +34,8 @@ def stamp(x, y):
     return lambda p: p.right_click_drawing(x, y)
 
 
+SAVED_NAME = "Salto ñandú"
+
 # One session's steps, each with the status it must show after it.
 SESSION = [
     ("a black stroke", stroke((10, 10), (60, 80)), texts.PINTADO),
@@ -118,10 +120,14 @@ class WindowsBesideDebian(RealWindowTest):
                 shown = debian.drawing_on_screen()
                 self.assertTrue(wait_for(lambda: same_pixels(windows.drawing_on_screen(), shown)),
                                 f"after {step} the Windows build shows other pixels")
-        # The undo snapshot the Windows build wrote holds the same bytes as the Debian build's.
-        with open(self.folder.file("bases", "Temp.bmp"), "rb") as w, \
-                open(debian.folder.file("bases", "Temp.bmp"), "rb") as d:
-            self.assertEqual(w.read(), d.read())
+        # Saved under a name with accents, by both: the same bytes in both files, and the same
+        # undo snapshot.
+        for p in (debian, windows):
+            self.save(p, SAVED_NAME)
+        for name in (os.path.join("Dibujos", SAVED_NAME + ".bmp"), os.path.join("bases", "Temp.bmp")):
+            with self.subTest(name):
+                with open(self.folder.file(name), "rb") as w, open(debian.folder.file(name), "rb") as d:
+                    self.assertEqual(w.read(), d.read())
 
     def test_help_and_back_and_an_error_box_answered_with_the_keyboard(self):
         debian, windows = self.both()
