@@ -93,7 +93,8 @@ class Installer(RealWindowTest):
         return found
 
     def install_start_and_uninstall(self, mode, hive):
-        self.wine("wineboot", "--init")
+        # The prefix's services and the user's profile are up before the picture of drive C:.
+        self.wine("cmd.exe", "/c", "exit")
         before = self.drive_c()
         done = self.wine(SETUP, "/S", *mode)
         self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace"))
