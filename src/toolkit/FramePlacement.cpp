@@ -1,6 +1,6 @@
 #include "FramePlacement.h"
 
-#include "X11WindowManager.h"
+#include "WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,7 +35,7 @@ std::optional<QMargins> frameAround(QWidget* window)
 {
     if (compositorPlacesWindows())
         return QMargins();
-    if (auto frame = x11FrameExtents(window))
+    if (auto frame = frameExtentsInAdvance(window))
         return frame;
     return drawnFrame;
 }
@@ -61,7 +61,7 @@ void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
 
 void placeOnceFramed(QWidget* window, const QRect& area)
 {
-    if (auto frame = x11FrameExtentsOnceFramed(window)) {
+    if (auto frame = frameExtentsOnceFramed(window)) {
         drawnFrame = frame;
         centreFrameOn(window, area, *frame);
     }

@@ -1,4 +1,4 @@
-#include "X11WindowManager.h"
+#include "toolkit/WindowManager.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -132,7 +132,7 @@ constexpr std::uint32_t kDecorationBorder = 2, kDecorationTitle = 8, kDecoration
 
 } // namespace
 
-void x11AskForCloseBoxOnly(QWidget* window)
+void askForCloseBoxOnly(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -144,7 +144,7 @@ void x11AskForCloseBoxOnly(QWidget* window)
     xcb_flush(c);
 }
 
-void x11NameDesktopEntry(QWidget* window)
+void nameDesktopEntry(QWidget* window)
 {
     xcb_connection_t* c = connection();
     const QByteArray name = QGuiApplication::desktopFileName().toUtf8();
@@ -158,7 +158,7 @@ void x11NameDesktopEntry(QWidget* window)
     xcb_flush(c);
 }
 
-std::optional<QMargins> x11FrameExtents(QWidget* window)
+std::optional<QMargins> frameExtentsInAdvance(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -184,7 +184,7 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
     return isFrame(answer) ? answer : std::nullopt;
 }
 
-bool x11RequestActivation(QWidget* window, std::uint32_t time)
+bool requestActivation(QWidget* window, std::uint32_t time)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -219,7 +219,7 @@ bool x11RequestActivation(QWidget* window, std::uint32_t time)
     return true;
 }
 
-std::optional<std::uint32_t> x11ServerTimeNow()
+std::optional<std::uint32_t> serverTimeNow()
 {
     OwnConnection own;
     xcb_connection_t* c = own.connection.get();
@@ -243,7 +243,7 @@ std::optional<std::uint32_t> x11ServerTimeNow()
     return std::nullopt;
 }
 
-void x11EndStartupNotification(const std::string& startupId)
+void endStartupNotification(const std::string& startupId)
 {
     OwnConnection own;
     xcb_connection_t* c = own.connection.get();
@@ -278,7 +278,7 @@ void x11EndStartupNotification(const std::string& startupId)
     ReplyPtr<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
 }
 
-std::optional<QMargins> x11FrameExtentsOnceFramed(QWidget* window)
+std::optional<QMargins> frameExtentsOnceFramed(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
