@@ -22,8 +22,10 @@ help: ## this list
 	@awk -F ':.*## ' '/^[a-z][a-z0-9-]*::?[^=]*## / { sub(/:.*/, "", $$1); printf "  %-16s %s\n", $$1, $$2 }' \
 	    $(MAKEFILE_LIST)
 
+# Every group but the Windows build's, which only the Windows targets install (mk/windows.mk).
+DEPS_GROUPS = $(filter-out windows,$(shell $(INSTALL_DEPS) --groups))
 deps: ## install every Debian package the targets need that is missing (scripts/install-deps)
-	$(INSTALL_DEPS)
+	$(INSTALL_DEPS) $(DEPS_GROUPS)
 
 # Only the program: the tests and benchmarks are built and run in their own trees. What
 # building and running need comes first. Configured once: later builds leave it to Ninja,

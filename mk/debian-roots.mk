@@ -4,7 +4,7 @@
 # Each run there starts from the system as it was made and leaves it so; this machine's own
 # installed packages are never changed.
 # - On Debian 12, `make test` also builds and runs the ordinary suite inside a Debian 13
-#   system that has every group of scripts/install-deps, with the package built here
+#   system that has every group of scripts/install-deps but the Windows build's, with the package built here
 #   (`make deb`) as the package test's package: one package for both. The sanitizer build and
 #   the fuzzing stay on this system. A test that cannot work inside that system carries the
 #   CTest label host-only, with the reason beside it in its CMakeLists.txt; the run there names
@@ -37,7 +37,7 @@ test-extra:: test-debian13 test-debian-package
 
 ifeq ($(word 1,$(HOST_DEBIAN)),12)
 test-debian13: deps deb ## on Debian 12, the suite and the package test again in a Debian 13 system kept in ~/.cache
-	$(call in_debian_root,test-debian13,trixie,$(DEBIAN13_CACHE),all,\
+	$(call in_debian_root,test-debian13,trixie,$(DEBIAN13_CACHE),$(DEPS_GROUPS),\
 	    env FIGURETAS_PACKAGE=/srv/figuretas/package/$(notdir $(DEB_FILE)) \
 	    make --no-print-directory test-suite SUITE_EXCLUDE=host-only)
 else

@@ -3,6 +3,7 @@
 // short left half written, creates the main window, then the hidden help window, and runs the
 // event loop until "Salir" or the main window's close box ends it.
 
+#include "app/DrawingsFolder.h"
 #include "app/OneProgramPerFolder.h"
 #include "app/Program.h"
 #include "start/WorkingFolderStart.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         fig::showStartFailure(start.failure);
         return 1;
     }
+    fig::useDrawingsFolder(start.drawings);
     if (!fig::createWindows())
         return 1;
     fig::showMainWindow();

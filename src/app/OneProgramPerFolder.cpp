@@ -4,7 +4,7 @@
 #include "../system/SingleInstance.h"
 #include "../toolkit/Application.h"
 #include "../toolkit/BringForward.h"
-#include "../toolkit/X11WindowManager.h"
+#include "../toolkit/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -36,7 +36,7 @@ sys::ComeForward thisStart()
     sys::ComeForward request;
     request.x11Time = sys::timeOfStartupId(variable("DESKTOP_STARTUP_ID").toStdString());
     if (request.x11Time == 0)
-        request.x11Time = toolkit::x11ServerTimeNow().value_or(0);
+        request.x11Time = toolkit::serverTimeNow().value_or(0);
     request.activationToken = variable("XDG_ACTIVATION_TOKEN").toStdString();
     return request;
 }
@@ -58,7 +58,7 @@ std::optional<int> endForRunningProgram(const char* executable)
         claimed = std::move(claim.instance);
         return std::nullopt;
     case sys::SingleInstance::Outcome::Asked:
-        toolkit::x11EndStartupNotification(variable("DESKTOP_STARTUP_ID").toStdString());
+        toolkit::endStartupNotification(variable("DESKTOP_STARTUP_ID").toStdString());
         return 0;
     case sys::SingleInstance::Outcome::Unclaimed:
         report(executable, claim.reason);

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "DrawingsFolder.h"
 #include "OneProgramPerFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -8,6 +9,7 @@
 #include "../files/DataPaths.h"
 #include "../files/SpareCopies.h"
 #include "../toolkit/Application.h"
+#include "../toolkit/CarriedFonts.h"
 #include "../toolkit/Dialogs.h"
 #include "../toolkit/DisplaySystem.h"
 #include "../toolkit/QtTranslations.h"
@@ -71,6 +73,7 @@ void prepareApplication(QTranslator& translator)
     toolkit::installQtSpanish(translator);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(toolkit::programIcon());
+    toolkit::addCarriedFonts();
     toolkit::installFontSubstitutes();
     toolkit::preloadStylePictures();
 }
@@ -83,7 +86,7 @@ bool createWindows()
     // A save cut short by a kill or a power cut left the old drawing's copy: it goes back
     // before any window can show or open the drawing. A scan of the drawings folder, which
     // finds nothing on almost every start.
-    startNotices = putBackInterruptedOverwrites(paths::kDrawingsFolder);
+    startNotices = putBackInterruptedOverwrites(drawingsFolderPrefix());
     try {
         Form1 = new TForm1(openSdlSound);
         Form2 = new TForm2();

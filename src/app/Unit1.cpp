@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "DrawingsFolder.h"
 #include "Program.h"
 #include "Unit2.h"
 
@@ -11,7 +12,6 @@
 #include "../toolkit/Theme.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 
 namespace fig {
@@ -315,10 +315,12 @@ void TForm1::penReset()
 
 std::string TForm1::drawingPath() const
 {
-    // The name goes into the file name exactly as typed, in the system's file-name encoding.
-    const QByteArray encoded = QFile::encodeName(QString::fromLatin1(paths::kDrawingsFolder) + Edit1->text() +
-                                                 QString::fromLatin1(paths::kDrawingExtension));
-    return std::string(encoded.constData(), std::size_t(encoded.size()));
+    // The name goes into the file name exactly as typed. The file layer takes names as UTF-8
+    // on every system: Debian's file names are UTF-8 bytes (Qt 6's encoding of file names
+    // there), and on Windows it makes its wide calls from UTF-8; Windows' own 8-bit encoding,
+    // the ANSI code page, would turn an "ñ" into another letter or into "?".
+    const QByteArray encoded = (Edit1->text() + QString::fromLatin1(paths::kDrawingExtension)).toUtf8();
+    return drawingsFolderPrefix() + std::string(encoded.constData(), std::size_t(encoded.size()));
 }
 
 // Window handlers.

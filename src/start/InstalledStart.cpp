@@ -1,5 +1,6 @@
 #include "WorkingFolderStart.h"
 
+#include "place/PlacePaths.h"
 #include "place/WorkingFolder.h"
 
 #include <cstdio>
@@ -31,7 +32,7 @@ StartFolder prepareStartFolder(char** argv)
     if (std::getenv("FIGURETAS_PREPARATION_ONLY") != nullptr) {
         if (prepared.failure.empty())
             std::printf("FIGURETAS en %s\n", prepared.folder.c_str());
-        return {true, prepared.failure.empty() ? 0 : 1, {}};
+        return {true, prepared.failure.empty() ? 0 : 1, {}, {}};
     }
 
     // The windows take their title from the program's file name, FIGURETAS, whatever the name
@@ -39,7 +40,9 @@ StartFolder prepareStartFolder(char** argv)
     static char installedName[] = "FIGURETAS";
     if (argv != nullptr && argv[0] != nullptr)
         argv[0] = installedName;
-    return {false, 0, prepared.failure};
+    // On Linux Dibujos is a link to the visible folder, and the program keeps saving through it.
+    const bool ownFolder = !prepared.drawings.empty() && prepared.drawings != place::joinPath(prepared.folder, "Dibujos");
+    return {false, 0, prepared.failure, ownFolder ? prepared.drawings : std::string()};
 }
 
 } // namespace fig

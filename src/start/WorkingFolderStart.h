@@ -17,6 +17,9 @@ struct StartFolder {
     // Why the working folder could not be prepared, already written to standard error; the
     // program shows it in its fatal error box and ends.
     std::string failure;
+    // The folder the drawings are saved in, when it is not Dibujos/ of the working folder: on
+    // Windows the user's Pictures\FIGURETAS itself. Empty for Dibujos/.
+    std::string drawings;
 };
 
 // Called first in main(), before the application object exists.

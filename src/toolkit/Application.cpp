@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -19,7 +20,8 @@ Form* mainForm = nullptr;
 
 QString Application::titleFromExecutable(const QString& executablePath)
 {
-    QString name = executablePath;
+    // Windows names the program with backslashes.
+    QString name = QDir::fromNativeSeparators(executablePath);
     const auto slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0)
         name = name.mid(slash + 1);

@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "Form.h"
-#include "X11WindowManager.h"
+#include "WindowManager.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -31,7 +31,7 @@ void bringForward(QWidget* window, std::uint32_t x11Time, const QString& activat
         return;
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (onPlatform("xcb") && x11Time != 0 && x11RequestActivation(window, x11Time))
+    if (onPlatform("xcb") && x11Time != 0 && requestActivation(window, x11Time))
         return;
     if (onPlatform("wayland")) {
         // Qt's Wayland shell hands the compositor the token it finds in the environment when

@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "FramePlacement.h"
-#include "X11WindowManager.h"
+#include "WindowManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,8 +98,8 @@ void Form::showEvent(QShowEvent* event)
     // The window is created but not mapped yet, so it appears as it should at once. The hints
     // come first: the frame the window manager then announces is drawn for them.
     if (!event->spontaneous()) {
-        x11AskForCloseBoxOnly(this);
-        x11NameDesktopEntry(this);
+        askForCloseBoxOnly(this);
+        nameDesktopEntry(this);
         if (shownAt_) {
             // Back where it stood: some window managers hand a window they stop managing back
             // at their frame's corner, which would shift it by the frame at every return.
@@ -157,7 +157,7 @@ void Form::showOpaque()
     // Made outside the handling of any event of the window system's, the change would wait in
     // Qt's buffer for the next one, which may be long in coming: the window placed, nothing
     // else happens on it until the user acts on it, and it stays transparent meanwhile.
-    x11Flush();
+    flushWindowRequests();
 }
 
 void Form::moveEvent(QMoveEvent* event)

@@ -1,7 +1,7 @@
 #include "FramePlacement.h"
 
 #include "FrameGeometry.h"
-#include "X11WindowManager.h"
+#include "WindowManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ void centreAgainWhenFramed(QWidget* window, const QRect& area, const QMargins& a
 {
     const QPoint placed = window->geometry().topLeft();
     QPointer<QWidget> followed(window);
-    x11FollowFrameExtents(window, [followed, area, assumed, placed](const QMargins& device) {
+    followFrameExtents(window, [followed, area, assumed, placed](const QMargins& device) {
         if (!followed)
             return false;
         const QMargins drawn = inLogicalPixels(followed, device);
@@ -62,7 +62,7 @@ std::optional<QMargins> frameAround(QWidget* window)
 {
     if (compositorPlacesWindows())
         return QMargins();
-    if (auto frame = x11FrameExtents(window)) {
+    if (auto frame = frameExtentsInAdvance(window)) {
         const QMargins told = inLogicalPixels(window, *frame);
         if (mendedAnswer && mendedAnswer->told == told)
             return mendedAnswer->drawn;
@@ -107,9 +107,9 @@ void centreFrameOn(QWidget* window, const QRect& area, const QMargins& frame)
 
 bool placeIfFramed(QWidget* window, const QRect& area)
 {
-    if (!x11Placed())
+    if (!programPlacesMappedWindows())
         return true;
-    const auto frame = x11FrameExtentsSet(window);
+    const auto frame = frameExtentsSet(window);
     if (!frame)
         return false;
     drawnFrame = inLogicalPixels(window, *frame);
@@ -117,6 +117,6 @@ bool placeIfFramed(QWidget* window, const QRect& area)
     return true;
 }
 
-bool standsWherePut(QWidget* window) { return x11StandsWherePut(window); }
+bool standsWherePut(QWidget* window) { return windowSystemHasItWherePut(window); }
 
 } // namespace fig::toolkit

@@ -93,7 +93,14 @@ std::string_view stemOf(std::string_view name)
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    // Built by appending: GCC 12 at -O3 warns wrongly (-Wrestrict) about the inlined copy of
+    // a literal put before a temporary string.
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
 }
 
 std::string whyRefused(std::string_view name)

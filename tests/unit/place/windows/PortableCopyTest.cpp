@@ -30,13 +30,13 @@ TEST_F(WindowsPlaceTest, WithoutTheMarkerTheSameFolderIsAnInstalledProgram)
 }
 
 // A portable copy on a folder that takes no new files (a write-protected stick, a folder of the
-// school's): make test-windows-place binds a copy read-only in a mount namespace of the suite's
+// school's): make test-windows binds a copy read-only in a mount namespace of the suite's
 // own and names it here (with-own-mounts); nothing else makes a folder read-only for root.
 TEST_F(WindowsPlaceTest, APortableCopyThatCannotWriteInItsFolderUsesTheUsersFolders)
 {
     const char* readOnly = std::getenv("FIGURETAS_READ_ONLY_COPY");
     if (readOnly == nullptr || *readOnly == '\0')
-        GTEST_SKIP() << "no read-only copy was made for this run (make test-windows-place makes one as root)";
+        GTEST_SKIP() << "no read-only copy was made for this run (make test-windows makes one as root)";
     system.program = readOnly;
     ASSERT_TRUE(exists(system.program + "/PORTABLE.txt"));
     const Preparation prepared = start();

@@ -86,13 +86,13 @@ TEST_F(WindowsPlaceTest, APicturesFolderOnAShareThatIsAwayKeepsTheDrawingsInTheW
 
 // Pictures moved to another disk (a second drive, a share): the drawings are copied there whole,
 // each written through before its original goes, and a start cut at any step leaves every
-// drawing whole under its name in one folder or the other. make test-windows-place gives the
+// drawing whole under its name in one folder or the other. make test-windows gives the
 // suite a file system of its own for that disk (with-own-mounts).
 TEST_F(WindowsPlaceTest, APicturesFolderOnAnotherDiskGetsTheDrawingsWholeWhereverAStartIsCut)
 {
     const char* disk = std::getenv("FIGURETAS_OTHER_DISK");
     if (disk == nullptr || *disk == '\0')
-        GTEST_SKIP() << "no second disk was made for this run (make test-windows-place makes one as root)";
+        GTEST_SKIP() << "no second disk was made for this run (make test-windows makes one as root)";
     ASSERT_EQ(start().failure, "");
     writeAll(visible(), someDrawings());
     const std::string other = std::string(disk) + "/Imágenes";

@@ -1,4 +1,4 @@
-#include "DisplaySystem.h"
+#include "toolkit/DisplaySystem.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "X11WindowManager.h"
+#include "toolkit/WindowManager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -135,7 +135,7 @@ constexpr std::uint32_t kDecorationBorder = 2, kDecorationTitle = 8, kDecoration
 
 } // namespace
 
-void x11AskForCloseBoxOnly(QWidget* window)
+void askForCloseBoxOnly(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -147,7 +147,7 @@ void x11AskForCloseBoxOnly(QWidget* window)
     xcb_flush(c);
 }
 
-void x11NameDesktopEntry(QWidget* window)
+void nameDesktopEntry(QWidget* window)
 {
     xcb_connection_t* c = connection();
     const QByteArray name = QGuiApplication::desktopFileName().toUtf8();
@@ -161,7 +161,7 @@ void x11NameDesktopEntry(QWidget* window)
     xcb_flush(c);
 }
 
-std::optional<QMargins> x11FrameExtents(QWidget* window)
+std::optional<QMargins> frameExtentsInAdvance(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -187,7 +187,7 @@ std::optional<QMargins> x11FrameExtents(QWidget* window)
     return isFrame(answer) ? answer : std::nullopt;
 }
 
-bool x11RequestActivation(QWidget* window, std::uint32_t time)
+bool requestActivation(QWidget* window, std::uint32_t time)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -222,7 +222,7 @@ bool x11RequestActivation(QWidget* window, std::uint32_t time)
     return true;
 }
 
-std::optional<std::uint32_t> x11ServerTimeNow()
+std::optional<std::uint32_t> serverTimeNow()
 {
     OwnConnection own;
     xcb_connection_t* c = own.connection.get();
@@ -246,7 +246,7 @@ std::optional<std::uint32_t> x11ServerTimeNow()
     return std::nullopt;
 }
 
-void x11EndStartupNotification(const std::string& startupId)
+void endStartupNotification(const std::string& startupId)
 {
     OwnConnection own;
     xcb_connection_t* c = own.connection.get();
@@ -281,15 +281,15 @@ void x11EndStartupNotification(const std::string& startupId)
     ReplyPtr<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
 }
 
-bool x11Placed() { return connection() != nullptr; }
+bool programPlacesMappedWindows() { return connection() != nullptr; }
 
-void x11Flush()
+void flushWindowRequests()
 {
     if (xcb_connection_t* c = connection())
         xcb_flush(c);
 }
 
-std::optional<QMargins> x11FrameExtentsSet(QWidget* window)
+std::optional<QMargins> frameExtentsSet(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -298,7 +298,7 @@ std::optional<QMargins> x11FrameExtentsSet(QWidget* window)
     return isFrame(extents) ? extents : std::nullopt;
 }
 
-bool x11StandsWherePut(QWidget* window)
+bool windowSystemHasItWherePut(QWidget* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -371,7 +371,7 @@ private:
 
 } // namespace
 
-void x11FollowFrameExtents(QWidget* window, std::function<bool(const QMargins&)> framed)
+void followFrameExtents(QWidget* window, std::function<bool(const QMargins&)> framed)
 {
     xcb_connection_t* c = connection();
     if (!c)
