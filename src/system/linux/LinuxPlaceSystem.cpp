@@ -2,9 +2,9 @@
 
 #include "UserDirs.h"
 
-#include "files/Descriptor.h"
+#include "files/linux/Descriptor.h"
 #include "files/SystemReasons.h"
-#include "files/WholeWrites.h"
+#include "files/linux/WholeWrites.h"
 
 #include "place/PlacePaths.h"
 

@@ -9,7 +9,7 @@
 #include "files/DrawingFiles.h"
 #include "files/Failure.h"
 #include "files/FileReplacing.h"
-#include "files/TemporaryFiles.h"
+#include "files/linux/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
