@@ -11,6 +11,8 @@ namespace {
 
 TEST(UserDirs, PicturesFolderAsTheDesktopWritesIt)
 {
+    // The home is only text for the parser here: no file or folder of this machine is read or
+    // made, so the name need not exist; it holds a space and accents, as homes may.
     const std::string home = "/home/núria pérez";
     struct Case {
         const char* what;
